@@ -1,0 +1,129 @@
+#include "processor.h"
+
+#include "oversampling.h"
+#include "parameterintake.h"
+#include "../factory/classids.h"
+
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace BrakCompressorProVST {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+BrakCompressorProProcessor::BrakCompressorProProcessor ()
+{
+	setControllerClass (kControllerClassId);
+	chain.setOversampleStages (stagesForOversampleIndex (settings.oversampleIndex));
+}
+
+FUnknown* BrakCompressorProProcessor::createInstance (void* /*context*/)
+{
+	return static_cast<IAudioProcessor*> (new BrakCompressorProProcessor);
+}
+
+tresult PLUGIN_API BrakCompressorProProcessor::initialize (FUnknown* context)
+{
+	const tresult result = AudioEffect::initialize (context);
+	if (result != kResultOk)
+		return result;
+	addAudioInput (STR16 ("Stereo In"), SpeakerArr::kStereo);
+	addAudioOutput (STR16 ("Stereo Out"), SpeakerArr::kStereo);
+	return kResultOk;
+}
+
+tresult PLUGIN_API BrakCompressorProProcessor::terminate () { return AudioEffect::terminate (); }
+
+tresult PLUGIN_API BrakCompressorProProcessor::setActive (TBool state)
+{
+	if (state)
+		chain.reset ();
+	return AudioEffect::setActive (state);
+}
+
+tresult PLUGIN_API BrakCompressorProProcessor::setState (IBStream* /*state*/)
+{
+	return kNotImplemented;
+}
+
+tresult PLUGIN_API BrakCompressorProProcessor::getState (IBStream* /*state*/)
+{
+	return kNotImplemented;
+}
+
+tresult PLUGIN_API BrakCompressorProProcessor::canProcessSampleSize (int32 symbolicSampleSize)
+{
+	return symbolicSampleSize == kSample32 ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API BrakCompressorProProcessor::setupProcessing (ProcessSetup& setup)
+{
+	chain.setSampleRate (setup.sampleRate);
+	chain.updateEnvelopeCoefficients (settings.attRelIndex);
+	return AudioEffect::setupProcessing (setup);
+}
+
+tresult PLUGIN_API BrakCompressorProProcessor::process (ProcessData& data)
+{
+	// 1. parameter intake
+	if (data.inputParameterChanges)
+	{
+		const IntakeResult intake = applyParameterChanges (*data.inputParameterChanges, settings);
+		if (intake.oversampleChanged)
+		{
+			chain.setOversampleStages (stagesForOversampleIndex (settings.oversampleIndex));
+			chain.clearOversamplerHistories ();
+		}
+		if (intake.attRelApplied)
+			chain.updateEnvelopeCoefficients (settings.attRelIndex);
+	}
+
+	// 2. nothing to run: the settings above still took effect
+	if (data.numSamples <= 0 || data.numInputs < 1 || data.numOutputs < 1 || !data.inputs ||
+	    !data.outputs)
+		return kResultOk;
+
+	AudioBusBuffers& in = data.inputs[0];
+	AudioBusBuffers& out = data.outputs[0];
+	const int32 channels = std::min (in.numChannels, out.numChannels);
+	// A bus without channels (or without buffers) leaves nothing to read or write.
+	if (channels < 1 || !in.channelBuffers32 || !out.channelBuffers32)
+		return kResultOk;
+
+	const Settings block = settings.snapshot ();
+
+	// 3. bypass: copy through, keep every signal state as it is
+	if (block.bypass)
+	{
+		processBypass (data, channels);
+		return kResultOk;
+	}
+
+	// 4. the chain on the first two channels; mono runs left and right on channel 0
+	const int32 right = channels >= 2 ? 1 : 0;
+	BlockMeters meters;
+	chain.process (block, in.channelBuffers32[0], in.channelBuffers32[right],
+	               out.channelBuffers32[0], out.channelBuffers32[right], data.numSamples, meters);
+
+	out.silenceFlags = 0;
+	return kResultOk;
+}
+
+void BrakCompressorProProcessor::processBypass (ProcessData& data, int32 channels)
+{
+	AudioBusBuffers& in = data.inputs[0];
+	AudioBusBuffers& out = data.outputs[0];
+	const auto bytes = static_cast<size_t> (data.numSamples) * sizeof (Sample32);
+	for (int32 c = 0; c < channels; ++c)
+	{
+		if (in.channelBuffers32[c] != out.channelBuffers32[c])
+			std::memcpy (out.channelBuffers32[c], in.channelBuffers32[c], bytes);
+	}
+	out.silenceFlags = in.silenceFlags;
+}
+
+} // namespace BrakCompressorProVST

@@ -1,0 +1,56 @@
+#include "signalchain.h"
+
+#include <cmath>
+
+namespace BrakCompressorProVST {
+
+void SignalChain::updateEnvelopeCoefficients (int32_t attRelIndex)
+{
+	compressor.updateEnvelopeCoefficients (attRelIndex, sampleRate);
+}
+
+void SignalChain::reset ()
+{
+	compressor.reset ();
+	drive.reset ();
+}
+
+void SignalChain::process (const Settings& settings, const float* inL, const float* inR,
+                           float* outL, float* outR, int32_t numSamples,
+                           BlockMeters& meters) noexcept
+{
+	meters = BlockMeters {};
+	compressor.prepareBlock (settings, sampleRate);
+	drive.prepareBlock (settings, sampleRate);
+
+	for (int32_t i = 0; i < numSamples; ++i)
+	{
+		// input level tracking and input gain
+		const CompressorCore::Input x = compressor.inputStage (inL[i], inR[i]);
+		meters.inputPeakL = std::fmax (meters.inputPeakL, std::fabs (x.xL));
+		meters.inputPeakR = std::fmax (meters.inputPeakR, std::fabs (x.xR));
+
+		// detection, gain reduction, saturation
+		float yL = x.xL;
+		float yR = x.xR;
+		compressor.compress (yL, yR, x.peak);
+
+		// drive stages above the crossover
+		if (drive.isActive ())
+			drive.processSample (yL, yR, x.peak);
+
+		// make-up and output gain; left first so that in mono the right result stays
+		compressor.outputStage (yL, yR);
+		outL[i] = yL;
+		outR[i] = yR;
+
+		// output peaks as written: in mono both read the same buffer
+		meters.outputPeakL = std::fmax (meters.outputPeakL, std::fabs (outL[i]));
+		meters.outputPeakR = std::fmax (meters.outputPeakR, std::fabs (outR[i]));
+	}
+
+	meters.driveDepth = drive.getBlockDepth ();
+	meters.gainReductionDb = compressor.getGainReductionDb ();
+}
+
+} // namespace BrakCompressorProVST
