@@ -23,11 +23,11 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep "install ok installed" >/dev/null || missing+=("$p")
 done
 
 sdk_ok() {
-  dpkg-query -W -f='${Status} ${Version}' libvst3sdk-dev 2>/dev/null | grep -q "install ok installed 3.8.0"
+  dpkg-query -W -f='${Status} ${Version}' libvst3sdk-dev 2>/dev/null | grep "install ok installed 3.8.0" >/dev/null
 }
 
 updated=0
@@ -43,7 +43,7 @@ fi
 
 if ! sdk_ok; then
   codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
-  if apt-cache policy libvst3sdk-dev 2>/dev/null | grep -q 'Candidate: 3.8.0'; then
+  if apt-cache policy libvst3sdk-dev 2>/dev/null | grep 'Candidate: 3.8.0' >/dev/null; then
     :  # the system's own suites carry it
   elif [ "$codename" = "bookworm" ]; then
     # bookworm has no SDK package: take it from unstable, pinned low so that
@@ -64,7 +64,7 @@ PIN
     updated=0
   fi
   apt_update
-  if apt-cache policy libvst3sdk-dev 2>/dev/null | grep -q 'Candidate: 3.8.0'; then
+  if apt-cache policy libvst3sdk-dev 2>/dev/null | grep 'Candidate: 3.8.0' >/dev/null; then
     $SUDO apt-get install -y -qq --no-install-recommends libvst3sdk-dev >/dev/null || true
   fi
   if ! sdk_ok; then
