@@ -1,12 +1,14 @@
 // The module's class factory: what the host reads to list and create our classes.
 #include "classids.h"
 #include "version.h"
+#include "../controller/controller.h"
 #include "../processor/processor.h"
 
 #include "public.sdk/source/main/pluginfactory.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
 using namespace Steinberg;
@@ -29,6 +31,14 @@ void registerClasses (CPluginFactory& factory)
 	                                         Vst::kDistributable, "Fx|Dynamics", "",
 	                                         BRAK_VERSION_STRING, kVstVersionString);
 	factory.registerClass (&processorClass, &BrakCompressorProProcessor::createInstance);
+
+	TUID controllerId;
+	kControllerClassId.toTUID (controllerId);
+	static const PClassInfo2 controllerClass (controllerId, PClassInfo::kManyInstances,
+	                                          kVstComponentControllerClass,
+	                                          BRAK_PLUGIN_NAME "Controller", 0, "", "",
+	                                          BRAK_VERSION_STRING, kVstVersionString);
+	factory.registerClass (&controllerClass, &BrakCompressorProController::createInstance);
 }
 
 } // namespace
