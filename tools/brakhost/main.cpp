@@ -1,0 +1,156 @@
+// brakhost: a small command-line VST 3 host. `info` describes a module, `render` runs a
+// WAV file through a plug-in offline.
+#include "describe.h"
+
+#include "hostlib/audiofile.h"
+#include "hostlib/hosterror.h"
+#include "hostlib/module.h"
+#include "hostlib/parametersetting.h"
+#include "hostlib/plugininstance.h"
+#include "hostlib/render.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+using namespace BrakCompressorProVST::Host;
+
+namespace {
+
+// Renders shorter than this finish before a progress bar would be worth reading.
+constexpr double kProgressMinimumSeconds = 5.0;
+constexpr int kProgressWidth = 40;
+
+struct RenderOptions
+{
+	std::string bundle;
+	std::string input;
+	std::string output;
+	std::vector<std::string> params;
+	std::vector<std::string> sets;
+	int blockSize {512};
+};
+
+class ProgressBar
+{
+public:
+	void operator() (double fraction)
+	{
+		const int filled = static_cast<int> (fraction * kProgressWidth);
+		const int percent = static_cast<int> (fraction * 100.0);
+		if (percent == lastPercent)
+			return;
+		lastPercent = percent;
+		std::string bar (static_cast<size_t> (filled), '#');
+		bar.resize (kProgressWidth, ' ');
+		std::fprintf (stderr, "\rrendering [%s] %3d%%", bar.c_str (), percent);
+		std::fflush (stderr);
+	}
+	void finish () { std::fprintf (stderr, "\n"); }
+
+private:
+	int lastPercent {-1};
+};
+
+int runInfo (const std::string& bundle, bool asJson)
+{
+	const auto module = Module::load (bundle);
+	const ModuleDescription description = describeModule (module);
+	if (asJson)
+		std::cout << describeAsJson (description).dump (2) << "\n";
+	else
+		std::cout << describeAsText (description);
+	return 0;
+}
+
+int runRender (const RenderOptions& options)
+{
+	if (options.blockSize < 1)
+		throw HostError ("--block must be at least 1");
+	const AudioData input = readAudioFile (options.input);
+	if (input.channels.size () > 2)
+		throw HostError ("only mono or stereo input is supported: " + options.input + " has " +
+		                 std::to_string (input.channels.size ()) + " channels");
+
+	const auto module = Module::load (options.bundle);
+	PluginInstance plugin (module);
+
+	// --param values first, then --set; a later value for the same parameter wins.
+	std::vector<ParameterPoint> settings;
+	for (const auto& text : options.params)
+	{
+		const ParameterAssignment a = parseNormalizedAssignment (text, plugin.controller ());
+		settings.push_back ({a.id, a.normalized, 0});
+	}
+	if (!options.sets.empty () && !plugin.controller ())
+		throw HostError ("--set needs the plug-in's edit controller, and this plug-in has none; "
+		                 "use --param ID=normalised");
+	for (const auto& text : options.sets)
+	{
+		const ParameterAssignment a = parseSetting (*plugin.controller (), text);
+		settings.push_back ({a.id, a.normalized, 0});
+	}
+
+	const bool showProgress = ::isatty (STDERR_FILENO) && input.seconds () > kProgressMinimumSeconds;
+	ProgressBar bar;
+	const AudioData output =
+	    renderAudio (plugin, input, settings, options.blockSize,
+	                 showProgress ? ProgressCallback (std::ref (bar)) : ProgressCallback ());
+	if (showProgress)
+		bar.finish ();
+	writeFloatWav (options.output, output);
+	return 0;
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+	CLI::App app {"brakhost: a small VST 3 host for the command line"};
+	app.require_subcommand (1);
+
+	std::string infoBundle;
+	bool infoJson = false;
+	auto* info = app.add_subcommand ("info", "describe a VST 3 module: factory, classes, parameters");
+	info->add_option ("BUNDLE", infoBundle, "the .vst3 bundle (or its shared library)")->required ();
+	info->add_flag ("--json", infoJson, "print JSON instead of text");
+
+	RenderOptions render;
+	auto* renderCommand =
+	    app.add_subcommand ("render", "run a mono or stereo audio file through a plug-in");
+	renderCommand->add_option ("BUNDLE", render.bundle, "the .vst3 bundle")->required ();
+	renderCommand->add_option ("IN", render.input, "input audio file")->required ();
+	renderCommand->add_option ("OUT", render.output, "output WAV file (32-bit float)")->required ();
+	renderCommand->add_option ("--param", render.params, "ID=normalised value in [0, 1]");
+	renderCommand->add_option ("--set", render.sets,
+	                           "\"Title=value\": a plain value or list entry, read by the plug-in");
+	renderCommand->add_option ("--block", render.blockSize, "block size in samples (default 512)");
+
+	try
+	{
+		app.parse (argc, argv);
+	}
+	catch (const CLI::CallForHelp& e)
+	{
+		return app.exit (e);
+	}
+	catch (const CLI::ParseError& e)
+	{
+		std::cerr << "brakhost: " << e.what () << "\n";
+		return 2;
+	}
+
+	try
+	{
+		if (info->parsed ())
+			return runInfo (infoBundle, infoJson);
+		return runRender (render);
+	}
+	catch (const std::exception& e)
+	{
+		std::cerr << "brakhost: " << e.what () << "\n";
+		return 1;
+	}
+}

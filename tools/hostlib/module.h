@@ -1,0 +1,44 @@
+#pragma once
+
+#include "public.sdk/source/vst/hosting/module.h"
+
+#include <memory>
+#include <string>
+
+namespace BrakCompressorProVST {
+namespace Host {
+
+// A VST 3 module on Linux, loaded the way hosts load it: dlopen, ModuleEntry with the
+// library handle, then GetPluginFactory. The SDK package describes this class but ships
+// no Linux loader, so the loading is ours. Unloading releases the factory, calls
+// ModuleExit and closes the library, in that order.
+class Module : public VST3::Hosting::Module
+{
+public:
+	// path: a bundle folder (NAME.vst3) or the shared library itself. Throws HostError
+	// with a one-line reason when the file is missing, is not a loadable library or is
+	// not a VST 3 module.
+	static std::shared_ptr<Module> load (const std::string& path);
+
+	~Module () noexcept override;
+
+	Module (const Module&) = delete;
+	Module& operator= (const Module&) = delete;
+
+	// The shared library that was opened.
+	const std::string& libraryPath () const noexcept { return library; }
+
+	// Where the shared library lives inside a bundle, for a bundle folder path.
+	static std::string libraryPathInBundle (const std::string& bundlePath);
+
+private:
+	Module () = default;
+	bool load (const std::string& path, std::string& errorDescription) override;
+
+	void* handle {nullptr};
+	bool entered {false};
+	std::string library;
+};
+
+} // namespace Host
+} // namespace BrakCompressorProVST

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "audiofile.h"
+#include "offlineprocessor.h"
+
+#include <functional>
+#include <vector>
+
+namespace BrakCompressorProVST {
+namespace Host {
+
+// Called after every block with the fraction of the input done so far.
+using ProgressCallback = std::function<void (double fraction)>;
+
+// Runs a mono or stereo recording through the plug-in offline, in blocks of blockSize
+// samples, with the given parameter values applied from the first sample on. A mono
+// recording asks for mono buses; if the plug-in keeps stereo, the mono signal feeds
+// both inputs. The result has as many channels as the plug-in's output bus.
+// Throws HostError.
+AudioData renderAudio (PluginInstance& plugin, const AudioData& input,
+                       const std::vector<ParameterPoint>& settings, Steinberg::int32 blockSize,
+                       const ProgressCallback& progress = {});
+
+} // namespace Host
+} // namespace BrakCompressorProVST
