@@ -4,6 +4,15 @@
 
 namespace BrakCompressorProVST {
 
+namespace {
+
+// A host may hand over NaN or infinity. Taken as they are, one infinite sample drives the
+// gain-reduction envelope to infinity and a NaN poisons every filter state until the next
+// activation; counted as silence, the output stays finite and recovers with the input.
+inline float finiteOrSilence (float u) noexcept { return std::isfinite (u) ? u : 0.f; }
+
+} // namespace
+
 void SignalChain::updateEnvelopeCoefficients (int32_t attRelIndex)
 {
 	compressor.updateEnvelopeCoefficients (attRelIndex, sampleRate);
@@ -26,7 +35,8 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 	for (int32_t i = 0; i < numSamples; ++i)
 	{
 		// input level tracking and input gain
-		const CompressorCore::Input x = compressor.inputStage (inL[i], inR[i]);
+		const CompressorCore::Input x =
+		    compressor.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
 		meters.inputPeakL = std::fmax (meters.inputPeakL, std::fabs (x.xL));
 		meters.inputPeakR = std::fmax (meters.inputPeakR, std::fabs (x.xR));
 
