@@ -1,14 +1,17 @@
 #pragma once
 
+#include "halfbandoversampler.h"
 #include "settings.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace BrakCompressorProVST {
 
 // Overdrive, distortion and fuzz above the drive-filter crossover, each through its own
 // oversampler. No SDK types: built and tested on its own.
+//
+// Per block: prepareBlock(). Per sample, only while isActive(): processSample(). After the
+// block: getBlockDepth() for the drive meter.
 class DriveSection
 {
 public:
@@ -19,20 +22,49 @@ public:
 
 	// True when at least one stage is switched on for this block; otherwise the section
 	// is skipped and none of its state moves.
-	bool isActive () const { return active; }
+	bool isActive () const { return overdriveOn || distortionOn || fuzzOn; }
+	// The pair after saturation and the sample's peak after input gain (level weight and
+	// fuzz gate); returns the new pair in place.
 	void processSample (float& yL, float& yR, float peak) noexcept;
 	float getBlockDepth () const { return blockDepth; } // largest stage depth of the block
 
 	// Active half-band stages of all three oversamplers. A state restore writes this from
-	// the main thread while the audio thread may be processing.
+	// the main thread while the audio thread may be processing; each oversampler holds it
+	// as an atomic.
 	void setOversampleStages (int32_t stages);
-	int32_t getOversampleStages () const;
+	int32_t getOversampleStages () const { return overdriveOversampler.getActiveStages (); }
 	void clearOversamplerHistories ();
 
+	// For inspection by tests.
+	const HalfBandOversampler& getOverdriveOversampler () const { return overdriveOversampler; }
+	const HalfBandOversampler& getDistortionOversampler () const { return distortionOversampler; }
+	const HalfBandOversampler& getFuzzOversampler () const { return fuzzOversampler; }
+
+	// Below this depth a stage does not shape (its oversampler is not called), which keeps
+	// quiet passages and zero amounts cheap.
+	static constexpr float kMinShapingDepth = 0.0005f;
+
 private:
-	bool active = false;
+	// per-block values
+	bool overdriveOn = false;
+	bool distortionOn = false;
+	bool fuzzOn = false;
+	float driveCoeff = 0.f;      // a_d, both poles of the crossover low-pass
+	float overdriveToneCoeff = 0.f; // a_o, 2200 Hz
+	float distortionToneCoeff = 0.f; // a_t, 1800 Hz
+	float overdriveAmount = 0.f;
+	float distortionAmount = 0.f;
+	float fuzzAmount = 0.f;
 	float blockDepth = 0.f;
-	std::atomic<int32_t> oversampleStages {2};
+
+	// signal state
+	float driveLow1L = 0.f, driveLow1R = 0.f;
+	float driveLow2L = 0.f, driveLow2R = 0.f;
+	float overdriveToneL = 0.f, overdriveToneR = 0.f;
+	float distortionToneL = 0.f, distortionToneR = 0.f;
+	HalfBandOversampler overdriveOversampler;
+	HalfBandOversampler distortionOversampler;
+	HalfBandOversampler fuzzOversampler;
 };
 
 } // namespace BrakCompressorProVST

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "fasttanh.h"
+#include "simd4.h"
+
+namespace BrakCompressorProVST {
+
+// The waveshapers of the three drive stages, x the sample and b the drive. Each comes as a
+// four-lane apply() for the oversampler's vector path and as scalar(), the same arithmetic
+// on one value, for its direct path. All three map 0 to 0.
+
+// Asymmetric soft clip: the quadratic term pushes both polarities outward before the
+// tangent, and the negative side is driven at 0.6.
+struct OverdriveShaper
+{
+	static simd::f4 apply (simd::f4 x, simd::f4 b) noexcept
+	{
+		const simd::f4 u = x * b;
+		const simd::f4 v = u + 0.18f * u * simd::abs (u);
+		return tanh4 (simd::select (v >= 0.f, v, 0.6f * v));
+	}
+	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
+};
+
+// Hard clip of a tangent, three quarters, over a quarter of the clipped linear signal.
+struct DistortionShaper
+{
+	static simd::f4 apply (simd::f4 x, simd::f4 b) noexcept
+	{
+		simd::f4 c = 0.6f * x * b;
+		c = simd::select (c > 1.f, simd::splat (1.f), c);
+		c = simd::select (c < -1.f, simd::splat (-1.f), c);
+		return 0.75f * tanh4 (3.2f * tanh4 (x * b)) + 0.25f * c;
+	}
+	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
+};
+
+// Biased double tangent; the constant is tanh(4.5 tanh(0.144)), so the curve passes
+// through zero.
+struct FuzzShaper
+{
+	static simd::f4 apply (simd::f4 x, simd::f4 b) noexcept
+	{
+		return tanh4 (4.5f * tanh4 (1.8f * x * b + 0.144f)) - 0.5673172f;
+	}
+	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
+};
+
+inline float overdriveShape (float x, float b) { return OverdriveShaper::scalar (x, b); }
+inline float distortionShape (float x, float b) { return DistortionShaper::scalar (x, b); }
+inline float fuzzShape (float x, float b) { return FuzzShaper::scalar (x, b); }
+
+} // namespace BrakCompressorProVST

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+// Four-lane float vectors through the compiler's vector extensions: on x86_64 they become
+// SSE2 (always present there), elsewhere whatever the target offers, without intrinsics
+// of one instruction set in the DSP code.
+namespace BrakCompressorProVST {
+namespace simd {
+
+typedef float f4 __attribute__ ((vector_size (16)));
+typedef int32_t i4 __attribute__ ((vector_size (16)));
+
+inline f4 splat (float v) { return f4 {v, v, v, v}; }
+
+// Lanes picked from one vector.
+template <int A, int B, int C, int D>
+inline f4 shuffle (f4 v)
+{
+#if defined(__clang__)
+	return __builtin_shufflevector (v, v, A, B, C, D);
+#else
+	return __builtin_shuffle (v, i4 {A, B, C, D});
+#endif
+}
+
+// Lanes picked from two vectors: 0 to 3 from a, 4 to 7 from b.
+template <int A, int B, int C, int D>
+inline f4 shuffle (f4 a, f4 b)
+{
+#if defined(__clang__)
+	return __builtin_shufflevector (a, b, A, B, C, D);
+#else
+	return __builtin_shuffle (a, b, i4 {A, B, C, D});
+#endif
+}
+
+// Same-size vector casts reinterpret the bits.
+inline i4 bits (f4 v) { return (i4)v; }
+inline f4 fromBits (i4 v) { return (f4)v; }
+
+inline f4 abs (f4 v) { return fromBits (bits (v) & 0x7fffffff); }
+
+// Lane-wise choice: where the mask (a comparison result) is set, a, else b.
+inline f4 select (i4 mask, f4 a, f4 b) { return fromBits ((bits (a) & mask) | (bits (b) & ~mask)); }
+
+} // namespace simd
+} // namespace BrakCompressorProVST
