@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+namespace BrakCompressorProVST {
+namespace BundleTesting {
+
+// Counts heap allocations of this process (malloc, calloc, realloc, the aligned
+// variants, and operator new, which allocates through malloc) between start and stop.
+// The test program replaces the C library's allocator entry points and exports them, so
+// code in a dlopen'ed module calls them too.
+namespace AllocationCounter {
+
+// False in sanitizer builds, whose own allocator must not be replaced.
+bool available ();
+void start ();
+// The number of allocations since start.
+size_t stop ();
+
+} // namespace AllocationCounter
+} // namespace BundleTesting
+} // namespace BrakCompressorProVST

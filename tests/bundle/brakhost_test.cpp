@@ -1,0 +1,186 @@
+// brakhost as a user runs it: the built program, its exit status, its stderr and the
+// files it leaves behind.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace BrakCompressorProVST {
+namespace {
+
+struct RunResult
+{
+	int exitCode {-1};
+	std::string errors; // stderr
+};
+
+std::string quote (const std::string& text)
+{
+	std::string quoted = "'";
+	for (char c : text)
+		quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
+	return quoted + "'";
+}
+
+RunResult runBrakhost (const std::vector<std::string>& args)
+{
+	const std::string errorFile = testing::TempDir () + "brakhost-stderr.txt";
+	std::string command = quote (BRAKHOST_PATH);
+	for (const auto& arg : args)
+		command += " " + quote (arg);
+	command += " >/dev/null 2>" + quote (errorFile);
+	RunResult result;
+	const int status = std::system (command.c_str ());
+	result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+	std::ifstream in (errorFile);
+	std::stringstream text;
+	text << in.rdbuf ();
+	result.errors = text.str ();
+	return result;
+}
+
+// A fresh, empty folder per test.
+std::string freshFolder (const std::string& name)
+{
+	const std::string path = testing::TempDir () + "brakhost-" + name;
+	std::system (("rm -rf " + quote (path)).c_str ());
+	::mkdir (path.c_str (), 0755);
+	return path;
+}
+
+std::vector<std::string> filesIn (const std::string& folder)
+{
+	std::vector<std::string> names;
+	if (DIR* dir = ::opendir (folder.c_str ()))
+	{
+		while (dirent* entry = ::readdir (dir))
+		{
+			const std::string name = entry->d_name;
+			if (name != "." && name != "..")
+				names.push_back (name);
+		}
+		::closedir (dir);
+	}
+	return names;
+}
+
+// Half a second of a 440 Hz tone, mono, 16-bit, 44.1 kHz.
+std::string writeTone (const std::string& path)
+{
+	SF_INFO info {};
+	info.samplerate = 44100;
+	info.channels = 1;
+	info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+	SNDFILE* file = sf_open (path.c_str (), SFM_WRITE, &info);
+	std::vector<float> samples (22050);
+	for (size_t i = 0; i < samples.size (); ++i)
+		samples[i] = float (0.5 * std::sin (2.0 * M_PI * 440.0 * double (i) / 44100.0));
+	sf_writef_float (file, samples.data (), sf_count_t (samples.size ()));
+	sf_close (file);
+	return path;
+}
+
+TEST (Brakhost, RendersAMonoFileToFloatWav)
+{
+	const std::string folder = freshFolder ("render");
+	const std::string in = writeTone (folder + "/in.wav");
+	const std::string out = folder + "/out.wav";
+	const RunResult run = runBrakhost (
+	    {"render", BRAK_BUNDLE_DIR, in, out, "--set", "Threshold=-30", "--set", "Ratio=4:1",
+	     "--param", "106=0.5", "--block", "100"});
+	ASSERT_EQ (run.exitCode, 0) << run.errors;
+	EXPECT_EQ (run.errors, "");
+
+	SF_INFO info {};
+	SNDFILE* file = sf_open (out.c_str (), SFM_READ, &info);
+	ASSERT_NE (file, nullptr);
+	sf_close (file);
+	EXPECT_EQ (info.frames, 22050);
+	EXPECT_EQ (info.channels, 1);
+	EXPECT_EQ (info.samplerate, 44100);
+	EXPECT_EQ (info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+	EXPECT_EQ (filesIn (folder).size (), 2u) << "no temporary file may stay behind";
+}
+
+TEST (Brakhost, InfoDescribesTheFactory)
+{
+	const RunResult run = runBrakhost ({"info", BRAK_BUNDLE_DIR});
+	EXPECT_EQ (run.exitCode, 0) << run.errors;
+}
+
+struct ErrorCase
+{
+	const char* name;
+	std::vector<std::string> options; // after BUNDLE IN OUT
+	std::string bundle;                // empty: the built bundle
+	std::string input;                 // empty: a good input file
+	std::string expected;              // part of the message
+};
+
+class BrakhostErrors : public testing::TestWithParam<ErrorCase>
+{
+};
+
+// Each failure: exit status 1, exactly one line on stderr, and the output file that was
+// there before is left as it was, with no temporary file beside it.
+TEST_P (BrakhostErrors, OneLineAndNothingWritten)
+{
+	const ErrorCase& c = GetParam ();
+	const std::string folder = freshFolder (c.name);
+	const std::string in = c.input.empty () ? writeTone (folder + "/in.wav") : c.input;
+	const std::string out = folder + "/out.wav";
+	std::ofstream (out) << "previous";
+	const auto before = filesIn (folder).size ();
+
+	std::vector<std::string> args = {"render", c.bundle.empty () ? BRAK_BUNDLE_DIR : c.bundle,
+	                                 in, out};
+	args.insert (args.end (), c.options.begin (), c.options.end ());
+	const RunResult run = runBrakhost (args);
+
+	EXPECT_EQ (run.exitCode, 1);
+	ASSERT_FALSE (run.errors.empty ());
+	EXPECT_EQ (run.errors.find ('\n'), run.errors.size () - 1) << run.errors;
+	EXPECT_EQ (run.errors.rfind ("brakhost: ", 0), 0u) << run.errors;
+	EXPECT_NE (run.errors.find (c.expected), std::string::npos) << run.errors;
+
+	std::ifstream previous (out);
+	std::string content;
+	previous >> content;
+	EXPECT_EQ (content, "previous");
+	EXPECT_EQ (filesIn (folder).size (), before);
+}
+
+std::string textFile ()
+{
+	const std::string path = testing::TempDir () + "brakhost-not-audio.txt";
+	std::ofstream (path) << "this is not audio\n";
+	return path;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Render, BrakhostErrors,
+    testing::Values (
+        ErrorCase {"UnknownTitle", {"--set", "Treshold=-30"}, "", "", "no parameter titled"},
+        ErrorCase {"UnknownListEntry", {"--set", "Ratio=5:1"}, "", "", "not valid"},
+        ErrorCase {"ValueNotANumber", {"--set", "Threshold=loud"}, "", "", "not valid"},
+        ErrorCase {"PlainValueOutOfRange", {"--set", "Threshold=-100"}, "", "", "out of range"},
+        ErrorCase {"NormalisedAboveOne", {"--param", "101=1.5"}, "", "", "outside [0, 1]"},
+        ErrorCase {"NormalisedNegative", {"--param", "101=-0.1"}, "", "", "outside [0, 1]"},
+        ErrorCase {"UnknownParameterId", {"--param", "999=0.5"}, "", "", "no parameter with ID"},
+        ErrorCase {"MissingInput", {}, "", "/nonexistent/in.wav", "cannot read audio file"},
+        ErrorCase {"InputNotAudio", {}, "", textFile (), "cannot read audio file"},
+        ErrorCase {"MissingBundle", {}, "/nonexistent/Nothing.vst3", "", "no such file"},
+        ErrorCase {"BundleNotVst3", {}, textFile (), "", "not a loadable module"}),
+    [] (const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace BrakCompressorProVST
