@@ -1,5 +1,6 @@
 #include "processor.h"
 
+#include "flushdenormals.h"
 #include "oversampling.h"
 #include "parameterintake.h"
 #include "../factory/classids.h"
@@ -45,16 +46,6 @@ tresult PLUGIN_API BrakCompressorProProcessor::setActive (TBool state)
 	return AudioEffect::setActive (state);
 }
 
-tresult PLUGIN_API BrakCompressorProProcessor::setState (IBStream* /*state*/)
-{
-	return kNotImplemented;
-}
-
-tresult PLUGIN_API BrakCompressorProProcessor::getState (IBStream* /*state*/)
-{
-	return kNotImplemented;
-}
-
 tresult PLUGIN_API BrakCompressorProProcessor::canProcessSampleSize (int32 symbolicSampleSize)
 {
 	return symbolicSampleSize == kSample32 ? kResultOk : kResultFalse;
@@ -69,6 +60,10 @@ tresult PLUGIN_API BrakCompressorProProcessor::setupProcessing (ProcessSetup& se
 
 tresult PLUGIN_API BrakCompressorProProcessor::process (ProcessData& data)
 {
+	// decaying envelopes and filters would otherwise linger in denormals after a loud
+	// passage; the host's mode is back on return
+	const ScopedFlushDenormals flushDenormals;
+
 	// 1. parameter intake
 	if (data.inputParameterChanges)
 	{

@@ -1,0 +1,277 @@
+#pragma once
+
+// In-process stand-ins for what a host does with our controller and processor: a host
+// context, state records as byte vectors, parameter changes and rendering a block.
+
+#include "controller/controller.h"
+#include "parameters/parametertable.h"
+#include "processor/processor.h"
+
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "public.sdk/source/vst/hosting/parameterchanges.h"
+#include "public.sdk/source/vst/utility/memoryibstream.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace BrakCompressorProVST {
+namespace Testing {
+
+using Bytes = std::vector<char>;
+
+// The processor's record field by field, as stored (plain units, indices, 0/1 switches).
+struct RecordFields
+{
+	float inputGainDb = 0.f;
+	float thresholdDb = -20.f;
+	int32_t ratioIndex = 2;
+	int32_t attRelIndex = 0;
+	int32_t autoMakeup = 0;
+	float outputGainDb = 0.f;
+	float saturationPercent = 25.f;
+	int32_t bypass = 0;
+	int32_t overdriveOn = 0;
+	float overdrivePercent = 50.f;
+	int32_t distortionOn = 0;
+	float distortionPercent = 50.f;
+	int32_t fuzzOn = 0;
+	float fuzzPercent = 50.f;
+	float driveFilterHz = 80.f;
+	int32_t oversampleIndex = 1;
+};
+
+// Little-endian, 4 bytes a field, in record order; cut to `length` bytes.
+inline Bytes encode (const RecordFields& f, size_t length = 64)
+{
+	Bytes out;
+	auto put = [&] (auto v) {
+		static_assert (sizeof (v) == 4, "record fields are 4 bytes");
+		uint32_t bits;
+		std::memcpy (&bits, &v, 4);
+		for (int i = 0; i < 4; ++i)
+			out.push_back (static_cast<char> ((bits >> (8 * i)) & 0xFF));
+	};
+	put (f.inputGainDb);
+	put (f.thresholdDb);
+	put (f.ratioIndex);
+	put (f.attRelIndex);
+	put (f.autoMakeup);
+	put (f.outputGainDb);
+	put (f.saturationPercent);
+	put (f.bypass);
+	put (f.overdriveOn);
+	put (f.overdrivePercent);
+	put (f.distortionOn);
+	put (f.distortionPercent);
+	put (f.fuzzOn);
+	put (f.fuzzPercent);
+	put (f.driveFilterHz);
+	put (f.oversampleIndex);
+	out.resize (std::min (length, out.size ()));
+	return out;
+}
+
+// A stream over a copy of the bytes, positioned at the start, as a host hands a stored
+// record over.
+inline Steinberg::IPtr<Steinberg::ResizableMemoryIBStream> streamOf (const Bytes& bytes)
+{
+	auto stream = Steinberg::owned (new Steinberg::ResizableMemoryIBStream);
+	Steinberg::int32 written = 0;
+	if (!bytes.empty ())
+		stream->write (const_cast<char*> (bytes.data ()),
+		               static_cast<Steinberg::int32> (bytes.size ()), &written);
+	stream->rewind ();
+	return stream;
+}
+
+// Everything written to the stream.
+inline Bytes bytesOf (Steinberg::ResizableMemoryIBStream& stream)
+{
+	const auto* data = static_cast<const char*> (stream.getData ());
+	return Bytes (data, data + stream.getCursor ());
+}
+
+// The sixteen user settings are the first rows of the table.
+inline std::array<Steinberg::Vst::ParamID, kSettingCount> settingIds ()
+{
+	std::array<Steinberg::Vst::ParamID, kSettingCount> ids {};
+	for (int32_t i = 0; i < kSettingCount; ++i)
+		ids[i] = kParameterTable[i].id;
+	return ids;
+}
+
+// The processor's plain setting for a parameter: switches 0/1, lists their index.
+inline double plainSetting (const Settings& s, Steinberg::Vst::ParamID id)
+{
+	switch (id)
+	{
+		case kParamInputGain: return s.inputGainDb;
+		case kParamThreshold: return s.thresholdDb;
+		case kParamRatio: return s.ratioIndex;
+		case kParamAttRel: return s.attRelIndex;
+		case kParamAutoMakeup: return s.autoMakeup ? 1.0 : 0.0;
+		case kParamOutputGain: return s.outputGainDb;
+		case kParamSaturation: return s.saturationPercent;
+		case kParamBypass: return s.bypass ? 1.0 : 0.0;
+		case kParamOverdriveOn: return s.overdriveOn ? 1.0 : 0.0;
+		case kParamOverdrive: return s.overdrivePercent;
+		case kParamDistortionOn: return s.distortionOn ? 1.0 : 0.0;
+		case kParamDistortion: return s.distortionPercent;
+		case kParamFuzzOn: return s.fuzzOn ? 1.0 : 0.0;
+		case kParamFuzz: return s.fuzzPercent;
+		case kParamDriveFilter: return s.driveFilterHz;
+		case kParamOversample: return s.oversampleIndex;
+		default: ADD_FAILURE () << "no setting for " << id; return 0.0;
+	}
+}
+
+// A controller initialised with a host context, terminated at the end of its life.
+class ControllerHarness
+{
+public:
+	ControllerHarness ()
+	{
+		EXPECT_EQ (controller->initialize (host.get ()), Steinberg::kResultOk);
+	}
+	~ControllerHarness () { controller->terminate (); }
+
+	Steinberg::tresult restore (const Bytes& record)
+	{
+		auto stream = streamOf (record);
+		return controller->setComponentState (stream);
+	}
+
+	double value (Steinberg::Vst::ParamID id) { return controller->getParamNormalized (id); }
+
+	// The plain value the controller shows: list index, 0/1 switch, dB, % or Hz.
+	double plain (Steinberg::Vst::ParamID id)
+	{
+		return controller->normalizedParamToPlain (id, value (id));
+	}
+
+	std::string display (Steinberg::Vst::ParamID id)
+	{
+		Steinberg::Vst::String128 text {};
+		controller->getParamStringByValue (id, value (id), text);
+		std::string out;
+		for (int i = 0; text[i] != 0; ++i)
+			out.push_back (static_cast<char> (text[i]));
+		return out;
+	}
+
+	std::array<double, kSettingCount> settingValues ()
+	{
+		std::array<double, kSettingCount> out {};
+		const auto ids = settingIds ();
+		for (int32_t i = 0; i < kSettingCount; ++i)
+			out[i] = value (ids[i]);
+		return out;
+	}
+
+	Steinberg::IPtr<Steinberg::Vst::HostApplication> host =
+	    Steinberg::owned (new Steinberg::Vst::HostApplication);
+	Steinberg::IPtr<BrakCompressorProController> controller =
+	    Steinberg::owned (new BrakCompressorProController);
+};
+
+// A processor set up for stereo 32-bit blocks at 48 kHz and active.
+class ProcessorHarness
+{
+public:
+	static constexpr Steinberg::int32 kMaxBlock = 512;
+
+	ProcessorHarness ()
+	{
+		using namespace Steinberg::Vst;
+		EXPECT_EQ (processor->initialize (host.get ()), Steinberg::kResultOk);
+		ProcessSetup setup {kRealtime, kSample32, kMaxBlock, 48000.0};
+		EXPECT_EQ (processor->setupProcessing (setup), Steinberg::kResultOk);
+		EXPECT_EQ (processor->setActive (true), Steinberg::kResultOk);
+	}
+	~ProcessorHarness ()
+	{
+		processor->setActive (false);
+		processor->terminate ();
+	}
+
+	// Delivers parameter changes as a host does, in a block without audio, so that the
+	// signal state is left as it is.
+	void change (const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& values)
+	{
+		using namespace Steinberg::Vst;
+		ParameterChanges changes (static_cast<Steinberg::int32> (values.size ()));
+		for (const auto& [id, v] : values)
+		{
+			Steinberg::int32 index = 0;
+			IParamValueQueue* queue = changes.addParameterData (id, index);
+			queue->addPoint (0, v, index);
+		}
+		ProcessData data {};
+		data.processMode = kRealtime;
+		data.symbolicSampleSize = kSample32;
+		data.numSamples = 0;
+		data.inputParameterChanges = &changes;
+		processor->process (data);
+	}
+
+	// Runs a stereo signal through in blocks of up to kMaxBlock samples.
+	std::pair<std::vector<float>, std::vector<float>> render (const std::vector<float>& left,
+	                                                          const std::vector<float>& right)
+	{
+		using namespace Steinberg::Vst;
+		std::vector<float> outL (left.size ()), outR (right.size ());
+		for (size_t start = 0; start < left.size (); start += kMaxBlock)
+		{
+			const auto n = static_cast<Steinberg::int32> (
+			    std::min<size_t> (kMaxBlock, left.size () - start));
+			float* in[2] = {const_cast<float*> (left.data () + start),
+			                const_cast<float*> (right.data () + start)};
+			float* out[2] = {outL.data () + start, outR.data () + start};
+			AudioBusBuffers inBus {};
+			inBus.numChannels = 2;
+			inBus.channelBuffers32 = in;
+			AudioBusBuffers outBus {};
+			outBus.numChannels = 2;
+			outBus.channelBuffers32 = out;
+			ProcessData data {};
+			data.processMode = kRealtime;
+			data.symbolicSampleSize = kSample32;
+			data.numSamples = n;
+			data.numInputs = 1;
+			data.numOutputs = 1;
+			data.inputs = &inBus;
+			data.outputs = &outBus;
+			processor->process (data);
+		}
+		return {std::move (outL), std::move (outR)};
+	}
+
+	Bytes saveState ()
+	{
+		auto stream = Steinberg::owned (new Steinberg::ResizableMemoryIBStream);
+		EXPECT_EQ (processor->getState (stream), Steinberg::kResultOk);
+		return bytesOf (*stream);
+	}
+
+	Steinberg::tresult restoreState (const Bytes& record)
+	{
+		auto stream = streamOf (record);
+		return processor->setState (stream);
+	}
+
+	Settings settings () const { return processor->currentSettings (); }
+
+	Steinberg::IPtr<Steinberg::Vst::HostApplication> host =
+	    Steinberg::owned (new Steinberg::Vst::HostApplication);
+	Steinberg::IPtr<BrakCompressorProProcessor> processor =
+	    Steinberg::owned (new BrakCompressorProProcessor);
+};
+
+} // namespace Testing
+} // namespace BrakCompressorProVST
