@@ -1,7 +1,11 @@
 #include "controller.h"
 
+#include "../editor/editor.h"
 #include "../parameters/parameterfactory.h"
+#include "../parameters/parameterid.h"
 #include "../parameters/parametertable.h"
+
+#include <cstring>
 
 namespace BrakCompressorProVST {
 
@@ -28,10 +32,54 @@ tresult PLUGIN_API BrakCompressorProController::terminate ()
 	return EditControllerEx1::terminate ();
 }
 
-IPlugView* PLUGIN_API BrakCompressorProController::createView (FIDString /*name*/)
+IPlugView* PLUGIN_API BrakCompressorProController::createView (FIDString name)
 {
-	// No editor yet: hosts fall back to their generic parameter view.
-	return nullptr;
+	if (!name || std::strcmp (name, "editor") != 0)
+		return nullptr;
+	// A new editor each time; its one reference goes to the host.
+	return new BrakCompressorProEditor (this);
+}
+
+tresult PLUGIN_API BrakCompressorProController::setParamNormalized (ParamID tag, ParamValue value)
+{
+	const tresult result = EditControllerEx1::setParamNormalized (tag, value);
+	// The editor gets the value as delivered, not the stored (clamped) copy.
+	if (editor)
+		forwardMeterValue (tag, value);
+	return result;
+}
+
+void BrakCompressorProController::forwardMeterValue (ParamID tag, ParamValue value)
+{
+	switch (tag)
+	{
+		case kParamGainReduction: editor->setGainReductionMeter (value); break;
+		case kParamDriveMeter: editor->setDriveMeter (value); break;
+		case kParamInputLevelL: editor->setInputLevelL (value); break;
+		case kParamInputLevelR: editor->setInputLevelR (value); break;
+		case kParamOutputLevelL: editor->setOutputLevelL (value); break;
+		case kParamOutputLevelR: editor->setOutputLevelR (value); break;
+		default: break;
+	}
+}
+
+void BrakCompressorProController::editorAttached (EditorView* view)
+{
+	editor = dynamic_cast<BrakCompressorProEditor*> (view);
+}
+
+void BrakCompressorProController::editorRemoved (EditorView* view)
+{
+	if (view == editor)
+		editor = nullptr;
+}
+
+void BrakCompressorProController::editorDestroyed (EditorView* view)
+{
+	// A host that releases a view without removing it first must not leave us holding
+	// a pointer to a destroyed editor.
+	if (view == editor)
+		editor = nullptr;
 }
 
 void BrakCompressorProController::registerParameters ()

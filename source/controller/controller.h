@@ -4,6 +4,8 @@
 
 namespace BrakCompressorProVST {
 
+class BrakCompressorProEditor;
+
 // The edit controller: registers the parameter table with the host and brings the
 // parameters in line with the processor's saved state record. It keeps no state of its
 // own; the host saves only the processor.
@@ -19,6 +21,14 @@ public:
 	// IEditController
 	Steinberg::tresult PLUGIN_API setComponentState (Steinberg::IBStream* state) SMTG_OVERRIDE;
 	Steinberg::IPlugView* PLUGIN_API createView (Steinberg::FIDString name) SMTG_OVERRIDE;
+	Steinberg::tresult PLUGIN_API setParamNormalized (Steinberg::Vst::ParamID tag,
+	                                                  Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
+
+	// Editor link: which editor is attached to a host window, so that the meter values
+	// the host relays reach it.
+	void editorAttached (Steinberg::Vst::EditorView* view) SMTG_OVERRIDE;
+	void editorRemoved (Steinberg::Vst::EditorView* view) SMTG_OVERRIDE;
+	void editorDestroyed (Steinberg::Vst::EditorView* view) SMTG_OVERRIDE;
 
 	// All parameters sit in the root unit, so we offer no unit information: the
 	// interface list is that of EditController, without EditControllerEx1's IUnitInfo.
@@ -32,6 +42,10 @@ public:
 
 private:
 	void registerParameters ();
+	void forwardMeterValue (Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value);
+
+	// The attached editor; not owned (the host holds its reference).
+	BrakCompressorProEditor* editor = nullptr;
 };
 
 } // namespace BrakCompressorProVST

@@ -1,0 +1,87 @@
+// The controller's side of the editor: creating it by name, following which editor is
+// attached, and passing the meter values on.
+#include "editortesting.h"
+
+#include "controls/gainreductionmeter.h"
+#include "parameters/parameterid.h"
+
+namespace BrakCompressorProVST {
+namespace Testing {
+namespace {
+
+using namespace Steinberg;
+
+using EditorLinkTest = EditorFixture;
+
+TEST_F (EditorLinkTest, CreatesAnEditorOnlyForTheExactName)
+{
+	IPtr<IPlugView> editorView = owned (controller->createView ("editor"));
+	EXPECT_NE (editorView, nullptr);
+	EXPECT_EQ (owned (controller->createView ("Editor")), nullptr);
+	EXPECT_EQ (owned (controller->createView ("editorx")), nullptr);
+	EXPECT_EQ (owned (controller->createView (nullptr)), nullptr);
+	// Each call makes a new editor.
+	IPtr<IPlugView> second = owned (controller->createView ("editor"));
+	EXPECT_NE (second, editorView);
+	EXPECT_EQ (editorView->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+}
+
+GainReductionMeter* gainReductionMeterOf (VSTGUI::CFrame* frame)
+{
+	GainReductionMeter* meter = nullptr;
+	if (frame)
+		frame->forEachChild ([&] (VSTGUI::CView* v) {
+			if (!meter)
+				meter = dynamic_cast<GainReductionMeter*> (v);
+		});
+	return meter;
+}
+
+TEST_F (EditorLinkTest, MeterValuesAreStoredAlwaysAndForwardedOnlyWhileAttached)
+{
+	ASSERT_NE (openEditor (), nullptr);
+	auto* meter = gainReductionMeterOf (frame ());
+	ASSERT_NE (meter, nullptr);
+	EXPECT_EQ (controller->setParamNormalized (kParamGainReduction, 0.5), kResultOk);
+	EXPECT_EQ (controller->getParamNormalized (kParamGainReduction), 0.5);
+	EXPECT_FLOAT_EQ (meter->getDisplayLevel (), 0.5f * 0.35f);
+
+	// Removed: the controller forgets the editor; values are still stored.
+	closeEditor ();
+	EXPECT_EQ (controller->setParamNormalized (kParamGainReduction, 0.25), kResultOk);
+	EXPECT_EQ (controller->getParamNormalized (kParamGainReduction), 0.25);
+	// An unknown identifier is refused by the parameter container.
+	EXPECT_EQ (controller->setParamNormalized (999, 0.5), kResultFalse);
+}
+
+TEST_F (EditorLinkTest, AViewDestroyedWhileAttachedIsForgotten)
+{
+	ASSERT_NE (openEditor (), nullptr);
+	// A host that drops its last reference without removing the view first.
+	VSTGUI::CFrame* orphanFrame = frame (); // never closed: we clean it up below
+	view = nullptr;
+	editor = nullptr;
+	attached = false;
+	// Must not reach the destroyed editor.
+	EXPECT_EQ (controller->setParamNormalized (kParamGainReduction, 0.8), kResultOk);
+	EXPECT_EQ (controller->setParamNormalized (kParamOutputLevelR, 0.8), kResultOk);
+	orphanFrame->removeAll (true);
+	orphanFrame->forget ();
+}
+
+TEST_F (EditorLinkTest, AnotherEditorsRemovalLeavesTheAttachedOne)
+{
+	ASSERT_NE (openEditor (), nullptr);
+	auto* meter = gainReductionMeterOf (frame ());
+	ASSERT_NE (meter, nullptr);
+	// A second view that was never attached reports its removal (or destruction).
+	IPtr<IPlugView> other = owned (controller->createView ("editor"));
+	ASSERT_NE (other, nullptr);
+	other = nullptr;
+	controller->setParamNormalized (kParamGainReduction, 1.0);
+	EXPECT_FLOAT_EQ (meter->getDisplayLevel (), 0.35f);
+}
+
+} // namespace
+} // namespace Testing
+} // namespace BrakCompressorProVST
