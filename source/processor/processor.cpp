@@ -1,6 +1,7 @@
 #include "processor.h"
 
 #include "flushdenormals.h"
+#include "meteroutputs.h"
 #include "oversampling.h"
 #include "parameterintake.h"
 #include "../factory/classids.h"
@@ -105,6 +106,10 @@ tresult PLUGIN_API BrakCompressorProProcessor::process (ProcessData& data)
 	               out.channelBuffers32[0], out.channelBuffers32[right], data.numSamples, meters);
 
 	out.silenceFlags = 0;
+
+	// 5. meters
+	if (data.outputParameterChanges)
+		writeMeterOutputs (*data.outputParameterChanges, meters);
 	return kResultOk;
 }
 
@@ -113,12 +118,25 @@ void BrakCompressorProProcessor::processBypass (ProcessData& data, int32 channel
 	AudioBusBuffers& in = data.inputs[0];
 	AudioBusBuffers& out = data.outputs[0];
 	const auto bytes = static_cast<size_t> (data.numSamples) * sizeof (Sample32);
+	float peaks[2] = {0.f, 0.f};
 	for (int32 c = 0; c < channels; ++c)
 	{
+		// the raw input peaks feed both the input and the output meters
+		if (c < 2)
+		{
+			const Sample32* samples = in.channelBuffers32[c];
+			for (int32 i = 0; i < data.numSamples; ++i)
+				peaks[c] = std::fmax (peaks[c], std::fabs (samples[i]));
+		}
 		if (in.channelBuffers32[c] != out.channelBuffers32[c])
 			std::memcpy (out.channelBuffers32[c], in.channelBuffers32[c], bytes);
 	}
+	if (channels < 2)
+		peaks[1] = peaks[0]; // mono: the right meters follow channel 0
 	out.silenceFlags = in.silenceFlags;
+
+	if (data.outputParameterChanges)
+		writeBypassMeterOutputs (*data.outputParameterChanges, peaks[0], peaks[1]);
 }
 
 } // namespace BrakCompressorProVST
