@@ -15,6 +15,7 @@
 
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cframe.h"
+#include "vstgui/lib/cgraphicstransform.h"
 #include "vstgui/lib/coffscreencontext.h"
 #include "vstgui/lib/platform/iplatformbitmap.h"
 #include "vstgui/lib/platform/platformfactory.h"
@@ -291,13 +292,19 @@ tresult PLUGIN_API BrakCompressorProEditor::renderPng (double scale, IBStream* s
 		return kInvalidArgument;
 	if (!frame)
 		return kResultFalse;
-	// The frame's size includes its zoom; the offscreen scale multiplies the pixels.
+	// The frame's size includes its zoom. The extra scale is a bitmap of that many times
+	// the pixels drawn through a scaling transform, as a zoomed frame draws: the Cairo
+	// offscreen context does not apply its own scale factor to the drawing.
 	const CRect area (CPoint (0.0, 0.0), frame->getViewSize ().getSize ());
-	auto offscreen = COffscreenContext::create (area.getSize (), scale);
+	auto offscreen = COffscreenContext::create (
+	    CPoint (std::ceil (area.getWidth () * scale), std::ceil (area.getHeight () * scale)), 1.0);
 	if (!offscreen)
 		return kResultFalse;
 	offscreen->beginDraw ();
-	frame->drawRect (offscreen, area);
+	{
+		CDrawContext::Transform scaling (*offscreen, CGraphicsTransform ().scale (scale, scale));
+		frame->drawRect (offscreen, area);
+	}
 	offscreen->endDraw ();
 
 	CBitmap* bitmap = offscreen->getBitmap ();
