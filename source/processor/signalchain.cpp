@@ -1,5 +1,6 @@
 #include "signalchain.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace BrakCompressorProVST {
@@ -37,8 +38,8 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 		// input level tracking and input gain
 		const CompressorCore::Input x =
 		    compressor.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
-		meters.inputPeakL = std::fmax (meters.inputPeakL, std::fabs (x.xL));
-		meters.inputPeakR = std::fmax (meters.inputPeakR, std::fabs (x.xR));
+		meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
+		meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
 
 		// detection, gain reduction, saturation
 		float yL = x.xL;
@@ -55,8 +56,8 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 		outR[i] = yR;
 
 		// output peaks as written: in mono both read the same buffer
-		meters.outputPeakL = std::fmax (meters.outputPeakL, std::fabs (outL[i]));
-		meters.outputPeakR = std::fmax (meters.outputPeakR, std::fabs (outR[i]));
+		meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[i]));
+		meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[i]));
 	}
 
 	meters.driveDepth = drive.getBlockDepth ();
