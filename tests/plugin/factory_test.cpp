@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -247,37 +249,66 @@ int terminatorRuns = 0;
 const ModuleInitializer countInit ([] () { ++initialiserRuns; });
 const ModuleTerminator countExit ([] () { ++terminatorRuns; });
 
+// Each scenario runs in a fresh child process: the SDK's VSTGUI start-up takes a reference
+// to the class factory that it keeps until the module (here: the process) goes away,
+// which would change the reference counts the factory tests above observe.
+// A scenario collects what went wrong; the child reports it and exits non-zero.
+struct Scenario
+{
+	std::string failures;
+	void check (bool condition, const char* what)
+	{
+		if (!condition)
+			failures += std::string (what) + "; ";
+	}
+	[[noreturn]] void finish () const
+	{
+		if (!failures.empty ())
+			std::fprintf (stderr, "%s\n", failures.c_str ());
+		std::exit (failures.empty () ? 0 : 1);
+	}
+};
+
+void nestedEntriesAndExits ()
+{
+	Scenario s;
+	// No real module handle in-process: the toolkit works without one.
+	s.check (ModuleEntry (nullptr), "first ModuleEntry succeeds");
+	s.check (initialiserRuns == 1, "first ModuleEntry runs the initialisers");
+	s.check (ModuleEntry (nullptr), "nested ModuleEntry succeeds");
+	s.check (initialiserRuns == 1, "nested ModuleEntry only counts");
+
+	s.check (ModuleExit (), "inner ModuleExit succeeds");
+	s.check (terminatorRuns == 0, "inner ModuleExit only counts");
+	s.check (ModuleExit (), "outer ModuleExit succeeds");
+	s.check (terminatorRuns == 1, "outer ModuleExit runs the terminators");
+	s.check (initialiserRuns == 1, "initialisers ran once in all");
+	s.finish ();
+}
+
+void unbalancedExit ()
+{
+	Scenario s;
+	s.check (!ModuleExit (), "ModuleExit without ModuleEntry is refused");
+	s.check (terminatorRuns == 0, "a refused exit runs no terminator");
+	// The refused exit must not have counted: the next entry is a first one again.
+	s.check (ModuleEntry (nullptr), "ModuleEntry after the refused exit succeeds");
+	s.check (initialiserRuns == 1, "ModuleEntry after the refused exit initialises");
+	s.check (ModuleExit (), "its ModuleExit succeeds");
+	s.check (terminatorRuns == 1, "its ModuleExit terminates");
+	s.finish ();
+}
+
 TEST (ModuleEntryTest, NestedEntriesInitialiseOnceAndTheLastExitTerminates)
 {
-	const int initBefore = initialiserRuns;
-	const int exitBefore = terminatorRuns;
-
-	// No real module handle in-process: the toolkit works without one.
-	ASSERT_TRUE (ModuleEntry (nullptr));
-	EXPECT_EQ (initialiserRuns, initBefore + 1);
-	ASSERT_TRUE (ModuleEntry (nullptr));
-	EXPECT_EQ (initialiserRuns, initBefore + 1);
-
-	EXPECT_TRUE (ModuleExit ());
-	EXPECT_EQ (terminatorRuns, exitBefore);
-	EXPECT_TRUE (ModuleExit ());
-	EXPECT_EQ (terminatorRuns, exitBefore + 1);
-	EXPECT_EQ (initialiserRuns, initBefore + 1);
+	GTEST_FLAG_SET (death_test_style, "threadsafe"); // a freshly started child
+	EXPECT_EXIT (nestedEntriesAndExits (), ::testing::ExitedWithCode (0), "");
 }
 
 TEST (ModuleEntryTest, UnbalancedExitIsRefusedAndLeavesTheCountIntact)
 {
-	const int initBefore = initialiserRuns;
-	const int exitBefore = terminatorRuns;
-
-	EXPECT_FALSE (ModuleExit ());
-	EXPECT_EQ (terminatorRuns, exitBefore);
-
-	// The refused exit must not have counted: the next entry is a first one again.
-	ASSERT_TRUE (ModuleEntry (nullptr));
-	EXPECT_EQ (initialiserRuns, initBefore + 1);
-	EXPECT_TRUE (ModuleExit ());
-	EXPECT_EQ (terminatorRuns, exitBefore + 1);
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	EXPECT_EXIT (unbalancedExit (), ::testing::ExitedWithCode (0), "");
 }
 
 } // namespace
