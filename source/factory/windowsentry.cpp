@@ -50,7 +50,8 @@ BOOL WINAPI DllMain (HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
 		ghInst = instance;
 		moduleHandle = instance;
 		// Keep only the folder part of the module's file name.
-		const DWORD length = GetModuleFileName (instance, reinterpret_cast<LPTSTR> (gPath), MAX_PATH);
+		const DWORD length =
+		    GetModuleFileName (instance, reinterpret_cast<LPTSTR> (gPath), MAX_PATH);
 		if (length > 0 && length < MAX_PATH)
 		{
 			for (DWORD i = length; i > 0; --i)

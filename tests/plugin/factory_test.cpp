@@ -90,7 +90,8 @@ struct FactoryTest : ::testing::Test
 TEST_F (FactoryTest, DescribesTheVendorAndGivesUnicodeClassInfo)
 {
 	PFactoryInfo info;
-	std::memset (static_cast<void*> (&info), 0xAA, sizeof (info)); // so that missing zero padding shows
+	// Garbage beforehand, so that missing zero padding shows.
+	std::memset (static_cast<void*> (&info), 0xAA, sizeof (info));
 	ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
 	EXPECT_TRUE (isField (info.vendor, PFactoryInfo::kNameSize, "Orvane Audio"));
 	EXPECT_TRUE (isField (info.url, PFactoryInfo::kURLSize, ""));

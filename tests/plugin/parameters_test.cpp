@@ -327,8 +327,9 @@ TEST (ParameterConversionTest, PlainToNormalizedFollowsEachParametersFormula)
 		// (index / 10 against index x 0.1): each side rounds once, so they agree to within
 		// a few units in the last place, which EXPECT_DOUBLE_EQ allows.
 		EXPECT_DOUBLE_EQ (plainToNormalized (*spec, c.plain), c.normalized);
+		// Back to plain: two roundings come to about 1e-16 of the range; 1e-12 leaves room.
 		EXPECT_NEAR (normalizedToPlain (*spec, c.normalized), c.plain,
-		             1e-12 * (spec->maxPlain - spec->minPlain)); // two roundings are ~1e-16 of the range
+		             1e-12 * (spec->maxPlain - spec->minPlain));
 	}
 }
 
