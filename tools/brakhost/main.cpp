@@ -1,6 +1,7 @@
 // brakhost: a small command-line VST 3 host. `info` describes a module, `render` runs a
 // WAV file through a plug-in offline.
 #include "describe.h"
+#include "snapshot.h"
 
 #include "hostlib/audiofile.h"
 #include "hostlib/hosterror.h"
@@ -128,6 +129,18 @@ int main (int argc, char** argv)
 	                           "\"Title=value\": a plain value or list entry, read by the plug-in");
 	renderCommand->add_option ("--block", render.blockSize, "block size in samples (default 512)");
 
+	SnapshotOptions snapshot;
+	auto* snapshotCommand = app.add_subcommand (
+	    "snapshot", "draw the plug-in's editor offscreen into a PNG file (no display needed)");
+	snapshotCommand->add_option ("BUNDLE", snapshot.bundle, "the .vst3 bundle")->required ();
+	snapshotCommand->add_option ("OUT", snapshot.output, "output PNG file")->required ();
+	snapshotCommand->add_option ("--param", snapshot.params, "ID=normalised value in [0, 1]");
+	snapshotCommand->add_option ("--set", snapshot.sets,
+	                             "\"Title=value\": a plain value or list entry, read by the plug-in");
+	snapshotCommand->add_option ("--scale", snapshot.scale, "1 or 2 (pixels per point)");
+	snapshotCommand->add_option ("--meters", snapshot.meters,
+	                             "gr,drive,inL,inR,outL,outR: six normalised meter values");
+
 	try
 	{
 		app.parse (argc, argv);
@@ -146,6 +159,8 @@ int main (int argc, char** argv)
 	{
 		if (info->parsed ())
 			return runInfo (infoBundle, infoJson);
+		if (snapshotCommand->parsed ())
+			return runSnapshot (snapshot);
 		return runRender (render);
 	}
 	catch (const std::exception& e)
