@@ -2,20 +2,17 @@
 // answers, and its lifecycle.
 #include "controllertesting.h"
 
-#include "factory/classids.h"
-
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/funknownimpl.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
-
-#include <cstring>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace BrakCompressorProVST;
 using namespace BrakCompressorProVST::Testing;
 
+// The class ID bytes are checked with the factory; here the rest of the record.
 TEST (Controller, FactoryOffersItAsClassOne)
 {
 	IPtr<IPluginFactory> factory = owned (GetPluginFactory ());
@@ -26,9 +23,6 @@ TEST (Controller, FactoryOffersItAsClassOne)
 	PClassInfo2 info {};
 	ASSERT_EQ (factory2->getClassInfo2 (1, &info), kResultOk);
 
-	TUID expectedId;
-	kControllerClassId.toTUID (expectedId);
-	EXPECT_EQ (std::memcmp (info.cid, expectedId, sizeof (TUID)), 0);
 	EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
 	EXPECT_STREQ (info.category, "Component Controller Class");
 	EXPECT_STREQ (info.name, "Brakmoor 2.3Controller");
@@ -39,12 +33,12 @@ TEST (Controller, FactoryOffersItAsClassOne)
 	EXPECT_STREQ (info.sdkVersion, "VST 3.8.0");
 
 	// The class it creates is an edit controller with the table registered.
-	IPtr<IEditController> controller;
+	IEditController* created = nullptr;
 	ASSERT_EQ (factory->createInstance (info.cid, IEditController::iid,
-	                                    reinterpret_cast<void**> (&controller)),
+	                                    reinterpret_cast<void**> (&created)),
 	           kResultOk);
-	ASSERT_TRUE (controller);
-	auto owned = IPtr<IEditController> (controller.get (), false); // createInstance's reference
+	ASSERT_NE (created, nullptr);
+	IPtr<IEditController> controller = owned (created); // createInstance's reference
 	Vst::HostApplication host;
 	ASSERT_EQ (controller->initialize (&host), kResultOk);
 	EXPECT_EQ (controller->getParameterCount (), kParameterCount);
