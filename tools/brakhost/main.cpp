@@ -1,6 +1,7 @@
 // brakhost: a small command-line VST 3 host. `info` describes a module, `render` runs a
 // WAV file through a plug-in offline.
 #include "describe.h"
+#include "editorwindow.h"
 #include "snapshot.h"
 
 #include "hostlib/audiofile.h"
@@ -141,6 +142,23 @@ int main (int argc, char** argv)
 	snapshotCommand->add_option ("--meters", snapshot.meters,
 	                             "gr,drive,inL,inR,outL,outR: six normalised meter values");
 
+	EditorWindowOptions window;
+	auto* editorCommand = app.add_subcommand (
+	    "editor", "open the plug-in's editor in an X11 window; edits are printed to stdout");
+	editorCommand->add_option ("BUNDLE", window.bundle, "the .vst3 bundle")->required ();
+	editorCommand->add_option ("--param", window.params, "ID=normalised value in [0, 1]");
+	editorCommand->add_option ("--set", window.sets,
+	                           "\"Title=value\": a plain value or list entry, read by the plug-in");
+	editorCommand->add_option ("--screenshot", window.screenshot,
+	                           "PNG file: a picture of the window (then quit, unless --seconds)");
+	editorCommand->add_option ("--screenshot-after", window.screenshotAfterSeconds,
+	                           "seconds after opening to take the screenshot (default 1.5)");
+	editorCommand->add_option ("--play", window.play,
+	                           "audio file to play through the processor in real time, "
+	                           "meters following");
+	editorCommand->add_option ("--seconds", window.seconds,
+	                           "keep the window this long (default: until it is closed)");
+
 	try
 	{
 		app.parse (argc, argv);
@@ -161,6 +179,8 @@ int main (int argc, char** argv)
 			return runInfo (infoBundle, infoJson);
 		if (snapshotCommand->parsed ())
 			return runSnapshot (snapshot);
+		if (editorCommand->parsed ())
+			return runEditorWindow (window);
 		return runRender (render);
 	}
 	catch (const std::exception& e)
