@@ -9,13 +9,11 @@
 
 #include <algorithm>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 using namespace VSTGUI;
 
-namespace
-{
+namespace {
 constexpr double kCaptionHeight = 16;
 constexpr double kMaxLampDiameter = 14;
 constexpr float kRise = 0.6f;

@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // A row of twenty lamps in a dark pill with a caption under it. Lamps light left to right
 // as the level rises, each in the heat colour of its place in the row. The meter smooths

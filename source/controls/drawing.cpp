@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 using namespace VSTGUI;
 

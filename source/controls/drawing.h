@@ -5,8 +5,7 @@
 #include "vstgui/lib/cfont.h"
 #include "vstgui/lib/crect.h"
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // Drawing functions shared by the views. Everything goes through the CDrawContext; the
 // context's font, colours and line width are left as the last call set them.

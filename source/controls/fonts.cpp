@@ -1,10 +1,8 @@
 #include "fonts.h"
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
-namespace
-{
+namespace {
 constexpr const char* kFontFace = "Georgia";
 }
 

@@ -2,8 +2,7 @@
 
 #include "vstgui/lib/cfont.h"
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // The four text fonts of the views, all of the face "Georgia" (the platform substitutes
 // a face where it is missing). Each is created on first use and shared by every view of

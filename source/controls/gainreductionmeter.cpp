@@ -11,13 +11,11 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 using namespace VSTGUI;
 
-namespace
-{
+namespace {
 constexpr double kCaptionHeight = 20;
 constexpr double kPanelRadius = 8;
 constexpr double kFaceInset = 8;

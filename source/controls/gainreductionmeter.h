@@ -2,8 +2,7 @@
 
 #include "vstgui/lib/controls/ccontrol.h"
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // Needle meter of the gain reduction: a cream dial from 0 dB (right) to fullScaleDb
 // (left) over 140 degrees, a dark red needle and the caption "GAIN REDUCTION". Fed with

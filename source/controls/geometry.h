@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // Angles as the draw context's arcs use them: 0 points right and angles grow clockwise on
 // screen (y grows downwards), so a positive angle lies below the centre.

@@ -12,13 +12,11 @@
 #include <cmath>
 #include <cstdio>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 using namespace VSTGUI;
 
-namespace
-{
+namespace {
 constexpr double kStartDegrees = 135.0; // lower left: the minimum
 constexpr double kSweepDegrees = 270.0; // clockwise through the top to the lower right
 constexpr float kDragPerPixel = 0.005f; // 200 pixels of travel cover the whole range

@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // Rotary control drawn in code: dark body, 270-degree track and gold value arc, cream
 // pointer, optional detent ticks, value text and a letter-spaced title. Holds a plain

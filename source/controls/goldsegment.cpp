@@ -8,13 +8,11 @@
 
 #include <algorithm>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 using namespace VSTGUI;
 
-namespace
-{
+namespace {
 constexpr double kStripHeight = 22;
 } // namespace
 

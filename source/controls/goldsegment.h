@@ -5,8 +5,7 @@
 
 #include <string>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // A row of equal segments of which one is selected, like radio buttons. The value is the
 // selected index; a click selects the segment under the mouse as one complete edit.

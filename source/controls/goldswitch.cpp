@@ -6,13 +6,11 @@
 
 #include "vstgui/lib/cdrawcontext.h"
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 using namespace VSTGUI;
 
-namespace
-{
+namespace {
 constexpr double kTrackWidth = 40;
 constexpr double kTrackHeight = 18;
 constexpr double kThumbDiameter = 14;

@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // On/off toggle: a 40 by 18 pill with a round thumb at the top of the view and the title
 // under it. Value 0 is off, 1 on (anything above 0.5 counts as on). Every left click

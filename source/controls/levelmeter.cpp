@@ -9,13 +9,11 @@
 
 #include <cstdio>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 using namespace VSTGUI;
 
-namespace
-{
+namespace {
 constexpr double kCaptionHeight = 16;
 constexpr double kScaleColumnWidth = 32;
 constexpr double kBarRadius = 3;

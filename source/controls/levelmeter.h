@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // Stereo bar meter: two heat bars (left, right) with a column of dB numbers between them
 // and a caption under them. A level is the fraction of the bar to fill; the meter smooths

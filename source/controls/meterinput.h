@@ -1,7 +1,6 @@
 #pragma once
 
-namespace BrakCompressorProVST
-{
+namespace BrakCompressorProVST {
 
 // A meter input limited to [0, 1]. Written so that NaN lands on 0: a meter fed one bad
 // value recovers with the next good one instead of staying NaN for good.

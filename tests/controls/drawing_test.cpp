@@ -11,10 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace BrakTest
-{
-namespace
-{
+namespace BrakTest {
+namespace {
 
 using namespace VSTGUI;
 using namespace BrakCompressorProVST;

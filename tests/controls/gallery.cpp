@@ -18,10 +18,8 @@
 #include <memory>
 #include <vector>
 
-namespace BrakTest
-{
-namespace
-{
+namespace BrakTest {
+namespace {
 
 using namespace VSTGUI;
 using namespace BrakCompressorProVST;

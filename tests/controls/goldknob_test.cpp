@@ -12,10 +12,8 @@
 
 #include <cmath>
 
-namespace BrakTest
-{
-namespace
-{
+namespace BrakTest {
+namespace {
 
 using namespace VSTGUI;
 using namespace BrakCompressorProVST;

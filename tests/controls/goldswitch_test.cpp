@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace BrakTest
-{
-namespace
-{
+namespace BrakTest {
+namespace {
 
 using namespace VSTGUI;
 using namespace BrakCompressorProVST;

@@ -13,10 +13,8 @@
 #include <cmath>
 #include <limits>
 
-namespace BrakTest
-{
-namespace
-{
+namespace BrakTest {
+namespace {
 
 using namespace VSTGUI;
 using namespace BrakCompressorProVST;

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace BrakTest
-{
+namespace BrakTest {
 
 // Records what a control tells its listener, in order: "begin", "value", "end". The
 // values reported with each "value" are kept apart.

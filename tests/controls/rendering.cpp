@@ -12,13 +12,11 @@
 #include <filesystem>
 #include <fstream>
 
-namespace BrakTest
-{
+namespace BrakTest {
 
 using namespace VSTGUI;
 
-namespace
-{
+namespace {
 // VSTGUI must be started before any view, event or context exists. On Linux the handle is
 // only used to find bundle resources, which these tests do not load.
 class VstguiEnvironment : public ::testing::Environment
@@ -151,8 +149,7 @@ std::string describe (const CColor& c)
 
 } // namespace BrakTest
 
-namespace VSTGUI
-{
+namespace VSTGUI {
 // Readable colours in failure messages.
 void PrintTo (const CColor& c, std::ostream* os)
 {

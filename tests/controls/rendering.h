@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace BrakTest
-{
+namespace BrakTest {
 
 // The editor's window colour: every picture is drawn over it, as in the editor.
 constexpr VSTGUI::CColor kCanvas{14, 13, 12, 255};
@@ -67,8 +66,7 @@ std::string renderFolder ();
 
 } // namespace BrakTest
 
-namespace VSTGUI
-{
+namespace VSTGUI {
 // Readable colours in failure messages.
 void PrintTo (const CColor& c, std::ostream* os);
 } // namespace VSTGUI
