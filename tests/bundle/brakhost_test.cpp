@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace BrakCompressorProVST {
@@ -33,7 +34,9 @@ std::string quote (const std::string& text)
 
 RunResult runBrakhost (const std::vector<std::string>& args)
 {
-	const std::string errorFile = testing::TempDir () + "brakhost-stderr.txt";
+	// ctest runs tests as parallel processes: every path here is private to one process.
+	const std::string errorFile =
+	    testing::TempDir () + "brakhost-stderr-" + std::to_string (::getpid ()) + ".txt";
 	std::string command = quote (BRAKHOST_PATH);
 	for (const auto& arg : args)
 		command += " " + quote (arg);
@@ -45,17 +48,23 @@ RunResult runBrakhost (const std::vector<std::string>& args)
 	std::stringstream text;
 	text << in.rdbuf ();
 	result.errors = text.str ();
+	std::remove (errorFile.c_str ());
 	return result;
 }
 
-// A fresh, empty folder per test.
-std::string freshFolder (const std::string& name)
+// A fresh, empty folder for one test, removed with everything in it afterwards.
+struct ScratchFolder
 {
-	const std::string path = testing::TempDir () + "brakhost-" + name;
-	std::system (("rm -rf " + quote (path)).c_str ());
-	::mkdir (path.c_str (), 0755);
-	return path;
-}
+	explicit ScratchFolder (const std::string& name)
+	    : path (testing::TempDir () + "brakhost-" + name + "-" + std::to_string (::getpid ()))
+	{
+		std::system (("rm -rf " + quote (path)).c_str ());
+		::mkdir (path.c_str (), 0755);
+	}
+	~ScratchFolder () { std::system (("rm -rf " + quote (path)).c_str ()); }
+
+	const std::string path;
+};
 
 std::vector<std::string> filesIn (const std::string& folder)
 {
@@ -91,12 +100,13 @@ std::string writeTone (const std::string& path)
 
 TEST (Brakhost, RendersAMonoFileToFloatWav)
 {
-	const std::string folder = freshFolder ("render");
+	const ScratchFolder scratch ("render");
+	const std::string& folder = scratch.path;
 	const std::string in = writeTone (folder + "/in.wav");
 	const std::string out = folder + "/out.wav";
-	const RunResult run = runBrakhost (
-	    {"render", BRAK_BUNDLE_DIR, in, out, "--set", "Threshold=-30", "--set", "Ratio=4:1",
-	     "--param", "106=0.5", "--block", "100"});
+	const RunResult run =
+	    runBrakhost ({"render", BRAK_BUNDLE_DIR, in, out, "--set", "Threshold=-30", "--set",
+	                  "Ratio=4:1", "--param", "106=0.5", "--block", "100"});
 	ASSERT_EQ (run.exitCode, 0) << run.errors;
 	EXPECT_EQ (run.errors, "");
 
@@ -117,13 +127,16 @@ TEST (Brakhost, InfoDescribesTheFactory)
 	EXPECT_EQ (run.exitCode, 0) << run.errors;
 }
 
+// Stands for a plain text file made in the test's folder.
+const std::string kTextFile = "<text file>";
+
 struct ErrorCase
 {
 	const char* name;
 	std::vector<std::string> options; // after BUNDLE IN OUT
-	std::string bundle;                // empty: the built bundle
-	std::string input;                 // empty: a good input file
-	std::string expected;              // part of the message
+	std::string bundle;               // empty: the built bundle
+	std::string input;                // empty: a good input file
+	std::string expected;             // part of the message
 };
 
 class BrakhostErrors : public testing::TestWithParam<ErrorCase>
@@ -135,14 +148,18 @@ class BrakhostErrors : public testing::TestWithParam<ErrorCase>
 TEST_P (BrakhostErrors, OneLineAndNothingWritten)
 {
 	const ErrorCase& c = GetParam ();
-	const std::string folder = freshFolder (c.name);
-	const std::string in = c.input.empty () ? writeTone (folder + "/in.wav") : c.input;
+	const ScratchFolder scratch (c.name);
+	const std::string& folder = scratch.path;
+	const std::string text = folder + "/not-audio.txt";
+	std::ofstream (text) << "this is not audio\n";
+	auto resolve = [&] (const std::string& path) { return path == kTextFile ? text : path; };
+	const std::string in = c.input.empty () ? writeTone (folder + "/in.wav") : resolve (c.input);
 	const std::string out = folder + "/out.wav";
 	std::ofstream (out) << "previous";
 	const auto before = filesIn (folder).size ();
 
-	std::vector<std::string> args = {"render", c.bundle.empty () ? BRAK_BUNDLE_DIR : c.bundle,
-	                                 in, out};
+	std::vector<std::string> args = {
+	    "render", c.bundle.empty () ? std::string (BRAK_BUNDLE_DIR) : resolve (c.bundle), in, out};
 	args.insert (args.end (), c.options.begin (), c.options.end ());
 	const RunResult run = runBrakhost (args);
 
@@ -159,13 +176,6 @@ TEST_P (BrakhostErrors, OneLineAndNothingWritten)
 	EXPECT_EQ (filesIn (folder).size (), before);
 }
 
-std::string textFile ()
-{
-	const std::string path = testing::TempDir () + "brakhost-not-audio.txt";
-	std::ofstream (path) << "this is not audio\n";
-	return path;
-}
-
 INSTANTIATE_TEST_SUITE_P (
     Render, BrakhostErrors,
     testing::Values (
@@ -177,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P (
         ErrorCase {"NormalisedNegative", {"--param", "101=-0.1"}, "", "", "outside [0, 1]"},
         ErrorCase {"UnknownParameterId", {"--param", "999=0.5"}, "", "", "no parameter with ID"},
         ErrorCase {"MissingInput", {}, "", "/nonexistent/in.wav", "cannot read audio file"},
-        ErrorCase {"InputNotAudio", {}, "", textFile (), "cannot read audio file"},
+        ErrorCase {"InputNotAudio", {}, "", kTextFile, "cannot read audio file"},
         ErrorCase {"MissingBundle", {}, "/nonexistent/Nothing.vst3", "", "no such file"},
-        ErrorCase {"BundleNotVst3", {}, textFile (), "", "not a loadable module"}),
+        ErrorCase {"BundleNotVst3", {}, kTextFile, "", "not a loadable module"}),
     [] (const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 } // namespace

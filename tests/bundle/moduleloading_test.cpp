@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace BrakCompressorProVST {
 namespace BundleTesting {
@@ -28,12 +29,8 @@ std::string errorOf (const std::string& path)
 	return {};
 }
 
-std::string scratchFile (const std::string& name, const std::string& content)
-{
-	const std::string path = testing::TempDir () + name;
-	std::ofstream (path) << content;
-	return path;
-}
+// Stands for a plain text file named like a library, made by the test.
+const std::string kTextFile = "<text file>";
 
 TEST (ModuleLoading, LoadsTheBundleFolderAndItsLibrary)
 {
@@ -80,7 +77,16 @@ class BadModules : public testing::TestWithParam<BadModuleCase>
 
 TEST_P (BadModules, AreRefusedWithAOneLineReason)
 {
-	const std::string message = errorOf (GetParam ().path);
+	std::string path = GetParam ().path;
+	if (path == kTextFile)
+	{
+		// ctest runs tests as parallel processes: the name is private to this one.
+		path = testing::TempDir () + std::to_string (::getpid ()) + "-not-a-module.so";
+		std::ofstream (path) << "plain text\n";
+	}
+	const std::string message = errorOf (path);
+	if (path != GetParam ().path)
+		std::remove (path.c_str ());
 	EXPECT_NE (message.find (GetParam ().expected), std::string::npos) << message;
 	EXPECT_EQ (message.find ('\n'), std::string::npos) << message;
 }
@@ -96,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P (
     Files, BadModules,
     testing::Values (
         BadModuleCase {"Missing", "/nonexistent/Nothing.vst3", "no such file"},
-        BadModuleCase {"TextFile", scratchFile ("not-a-module.so", "plain text\n"),
-                       "not a loadable module"},
+        BadModuleCase {"TextFile", kTextFile, "not a loadable module"},
         BadModuleCase {"FolderWithoutLibrary", testing::TempDir (), "not a VST 3 bundle"},
         BadModuleCase {"LibraryWithoutEntryPoints", libraryOfSndfile (), "not a VST 3 module"}),
     [] (const testing::TestParamInfo<BadModuleCase>& info) { return info.param.name; });
