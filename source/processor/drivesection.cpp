@@ -37,86 +37,150 @@ void DriveSection::prepareBlock (const Settings& s, double sampleRate)
 	fuzzAmount = static_cast<float> (s.fuzzPercent * 0.01);
 }
 
-void DriveSection::processSample (float& yL, float& yR, float peak) noexcept
+void DriveSection::processBlock (float* yL, float* yR, const float* peak, int32_t count) noexcept
 {
+	for (int32_t start = 0; start < count; start += kChunk)
+		processChunk (yL + start, yR + start, peak + start, std::min (kChunk, count - start));
+}
+
+namespace {
+
+// The samples of a run that a stage shapes, gathered for one oversampler call.
+struct ShapedSamples
+{
+	int32_t index[DriveSection::kChunk];
+	float left[DriveSection::kChunk];
+	float right[DriveSection::kChunk];
+	float drive[DriveSection::kChunk];
+	int32_t count = 0;
+
+	void gather (const float* depth, const float* yL, const float* yR, int32_t n, float driveScale)
+	{
+		count = 0;
+		for (int32_t i = 0; i < n; ++i)
+		{
+			if (depth[i] > DriveSection::kMinShapingDepth)
+			{
+				index[count] = i;
+				left[count] = yL[i];
+				right[count] = yR[i];
+				drive[count] = 1.f + driveScale * depth[i];
+				++count;
+			}
+		}
+	}
+
+	// y = (z - y) x depth + y for the shaped samples
+	void blend (const float* depth, float* yL, float* yR) const
+	{
+		for (int32_t k = 0; k < count; ++k)
+		{
+			const int32_t i = index[k];
+			yL[i] = (left[k] - yL[i]) * depth[i] + yL[i];
+			yR[i] = (right[k] - yR[i]) * depth[i] + yR[i];
+		}
+	}
+};
+
+} // namespace
+
+void DriveSection::processChunk (float* yL, float* yR, const float* peak, int32_t n) noexcept
+{
+	float weight[kChunk];
+	float lowL[kChunk];
+	float lowR[kChunk];
+	float depth[kChunk];
+	float maxDepth[kChunk];
+	ShapedSamples shaped;
+
 	// level weight: full depth from a peak of 0.35 (about -9.1 dBFS), fading below
-	const float weight = std::min (peak * 2.857143f, 1.f);
+	for (int32_t i = 0; i < n; ++i)
+		weight[i] = std::min (peak[i] * 2.857143f, 1.f);
 
 	// crossover: two cascaded one-pole low-passes keep the bass out of the stages
 	const float ad = driveCoeff;
-	driveLow1L = ad * driveLow1L + (1.f - ad) * yL;
-	driveLow2L = (1.f - ad) * driveLow1L + ad * driveLow2L;
-	const float lowL = driveLow2L;
-	yL = yL - lowL;
-	driveLow1R = ad * driveLow1R + (1.f - ad) * yR;
-	driveLow2R = (1.f - ad) * driveLow1R + ad * driveLow2R;
-	const float lowR = driveLow2R;
-	yR = yR - lowR;
+	for (int32_t i = 0; i < n; ++i)
+	{
+		driveLow1L = ad * driveLow1L + (1.f - ad) * yL[i];
+		driveLow2L = (1.f - ad) * driveLow1L + ad * driveLow2L;
+		lowL[i] = driveLow2L;
+		yL[i] = yL[i] - lowL[i];
+		driveLow1R = ad * driveLow1R + (1.f - ad) * yR[i];
+		driveLow2R = (1.f - ad) * driveLow1R + ad * driveLow2R;
+		lowR[i] = driveLow2R;
+		yR[i] = yR[i] - lowR[i];
+		maxDepth[i] = 0.f;
+	}
 
-	// Each stage shapes both channels in one oversampler call, then runs the tone filter of
-	// each channel; the channels share no state, so this equals finishing left first.
-	float depth = 0.f;
+	// Each stage shapes both channels of all its samples in one oversampler call, then
+	// runs the tone filter of each channel; the channels share no state, so this equals
+	// finishing left first.
 	if (overdriveOn)
 	{
-		const float f = weight * overdriveAmount;
-		if (f > kMinShapingDepth)
-		{
-			float zL = yL;
-			float zR = yR;
-			overdriveOversampler.processStereo<OverdriveShaper> (zL, zR, 1.f + 15.f * f);
-			yL = (zL - yL) * f + yL;
-			yR = (zR - yR) * f + yR;
-		}
+		for (int32_t i = 0; i < n; ++i)
+			depth[i] = weight[i] * overdriveAmount;
+		shaped.gather (depth, yL, yR, n, 15.f);
+		overdriveOversampler.processStereoBlock<OverdriveShaper> (shaped.left, shaped.right,
+		                                                          shaped.drive, shaped.count);
+		shaped.blend (depth, yL, yR);
 		// toward the 2200 Hz low-pass, by up to half at full depth
 		const float ao = overdriveToneCoeff;
-		overdriveToneL = (1.f - ao) * yL + ao * overdriveToneL;
-		yL = (overdriveToneL - yL) * f * 0.5f + yL;
-		overdriveToneR = (1.f - ao) * yR + ao * overdriveToneR;
-		yR = (overdriveToneR - yR) * f * 0.5f + yR;
-		depth = std::max (depth, f);
+		for (int32_t i = 0; i < n; ++i)
+		{
+			const float f = depth[i];
+			overdriveToneL = (1.f - ao) * yL[i] + ao * overdriveToneL;
+			yL[i] = (overdriveToneL - yL[i]) * f * 0.5f + yL[i];
+			overdriveToneR = (1.f - ao) * yR[i] + ao * overdriveToneR;
+			yR[i] = (overdriveToneR - yR[i]) * f * 0.5f + yR[i];
+			maxDepth[i] = std::max (maxDepth[i], f);
+		}
 	}
 	if (distortionOn)
 	{
-		const float g = weight * distortionAmount;
-		if (g > kMinShapingDepth)
-		{
-			float zL = yL;
-			float zR = yR;
-			distortionOversampler.processStereo<DistortionShaper> (zL, zR, 1.f + 26.f * g);
-			yL = (zL - yL) * g + yL;
-			yR = (zR - yR) * g + yR;
-		}
+		for (int32_t i = 0; i < n; ++i)
+			depth[i] = weight[i] * distortionAmount;
+		shaped.gather (depth, yL, yR, n, 26.f);
+		distortionOversampler.processStereoBlock<DistortionShaper> (shaped.left, shaped.right,
+		                                                            shaped.drive, shaped.count);
+		shaped.blend (depth, yL, yR);
 		// adds the part above the 1800 Hz low-pass
 		const float at = distortionToneCoeff;
-		distortionToneL = at * distortionToneL + (1.f - at) * yL;
-		yL = (yL - distortionToneL) * g * 0.6f + yL;
-		distortionToneR = at * distortionToneR + (1.f - at) * yR;
-		yR = (yR - distortionToneR) * g * 0.6f + yR;
-		depth = std::max (depth, g);
+		for (int32_t i = 0; i < n; ++i)
+		{
+			const float g = depth[i];
+			distortionToneL = at * distortionToneL + (1.f - at) * yL[i];
+			yL[i] = (yL[i] - distortionToneL) * g * 0.6f + yL[i];
+			distortionToneR = at * distortionToneR + (1.f - at) * yR[i];
+			yR[i] = (yR[i] - distortionToneR) * g * 0.6f + yR[i];
+			maxDepth[i] = std::max (maxDepth[i], g);
+		}
 	}
 	if (fuzzOn)
 	{
-		// gate: silent up to a peak of 0.02 (about -34 dBFS), full from 0.09
-		float gate = 1.f;
-		if (peak <= 0.02f)
-			gate = 0.f;
-		else if (peak < 0.09f)
-			gate = (peak - 0.02f) * 14.285712f;
-		const float h = gate * weight * fuzzAmount;
-		if (h > kMinShapingDepth)
+		for (int32_t i = 0; i < n; ++i)
 		{
-			float zL = yL;
-			float zR = yR;
-			fuzzOversampler.processStereo<FuzzShaper> (zL, zR, 1.f + 50.f * h);
-			yL = (zL - yL) * h + yL;
-			yR = (zR - yR) * h + yR;
+			// gate: silent up to a peak of 0.02 (about -34 dBFS), full from 0.09
+			const float p = peak[i];
+			float gate = 1.f;
+			if (p <= 0.02f)
+				gate = 0.f;
+			else if (p < 0.09f)
+				gate = (p - 0.02f) * 14.285712f;
+			depth[i] = gate * weight[i] * fuzzAmount;
+			maxDepth[i] = std::max (maxDepth[i], depth[i]);
 		}
-		depth = std::max (depth, h);
+		shaped.gather (depth, yL, yR, n, 50.f);
+		fuzzOversampler.processStereoBlock<FuzzShaper> (shaped.left, shaped.right, shaped.drive,
+		                                                shaped.count);
+		shaped.blend (depth, yL, yR);
 	}
 
-	yL = yL + lowL;
-	yR = yR + lowR;
-	blockDepth = std::max (blockDepth, depth);
+	for (int32_t i = 0; i < n; ++i)
+	{
+		yL[i] = yL[i] + lowL[i];
+		yR[i] = yR[i] + lowR[i];
+		blockDepth = std::max (blockDepth, maxDepth[i]);
+	}
 }
 
 void DriveSection::setOversampleStages (int32_t stages)

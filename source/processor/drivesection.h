@@ -10,8 +10,9 @@ namespace BrakCompressorProVST {
 // Overdrive, distortion and fuzz above the drive-filter crossover, each through its own
 // oversampler. No SDK types: built and tested on its own.
 //
-// Per block: prepareBlock(). Per sample, only while isActive(): processSample(). After the
-// block: getBlockDepth() for the drive meter.
+// Per block: prepareBlock(). Then, only while isActive(), the samples in order through
+// processBlock() in runs of any length or processSample() one at a time (the same
+// result). After the block: getBlockDepth() for the drive meter.
 class DriveSection
 {
 public:
@@ -25,7 +26,14 @@ public:
 	bool isActive () const { return overdriveOn || distortionOn || fuzzOn; }
 	// The pair after saturation and the sample's peak after input gain (level weight and
 	// fuzz gate); returns the new pair in place.
-	void processSample (float& yL, float& yR, float peak) noexcept;
+	void processSample (float& yL, float& yR, float peak) noexcept
+	{
+		processBlock (&yL, &yR, &peak, 1);
+	}
+	// A run of such pairs in place. Each stage takes the whole run at once (the stages
+	// only feed forward, so this gives the same as one sample after the other) and calls
+	// its oversampler once for all the samples that it shapes.
+	void processBlock (float* yL, float* yR, const float* peak, int32_t count) noexcept;
 	float getBlockDepth () const { return blockDepth; } // largest stage depth of the block
 
 	// Active half-band stages of all three oversamplers. A state restore writes this from
@@ -44,7 +52,11 @@ public:
 	// quiet passages and zero amounts cheap.
 	static constexpr float kMinShapingDepth = 0.0005f;
 
+	static constexpr int32_t kChunk = 64; // samples per pass through the stages
+
 private:
+	void processChunk (float* yL, float* yR, const float* peak, int32_t count) noexcept;
+
 	// per-block values
 	bool overdriveOn = false;
 	bool distortionOn = false;

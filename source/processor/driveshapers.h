@@ -27,9 +27,7 @@ struct DistortionShaper
 {
 	static simd::f4 apply (simd::f4 x, simd::f4 b) noexcept
 	{
-		simd::f4 c = 0.6f * x * b;
-		c = simd::select (c > 1.f, simd::splat (1.f), c);
-		c = simd::select (c < -1.f, simd::splat (-1.f), c);
+		const simd::f4 c = simd::atLeast (simd::atMost (0.6f * x * b, simd::splat (1.f)), simd::splat (-1.f));
 		return 0.75f * tanh4 (3.2f * tanh4 (x * b)) + 0.25f * c;
 	}
 	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }

@@ -4,52 +4,35 @@
 
 namespace BrakCompressorProVST {
 
-// Hyperbolic tangent, four lanes at a time, accurate to single precision (relative error
-// within 5e-7 of the exact value; the tests sweep the range the shapers use). The drive
-// shapers call it 32 to 64 times per sample and channel at 32X, where the C library's
-// tanhf would dominate the cost.
+// Hyperbolic tangent, four lanes at a time, accurate to single precision: relative error
+// at most 4.2e-7 of the exact value (an exhaustive run over every float gave 4.10e-7, at
+// 5.83; the tests sweep the range the shapers use). The drive shapers call it 32 to 64
+// times per sample and channel at 32X, where the C library's tanhf would dominate.
 //
-// Below |x| = 0.625 an odd polynomial (the Cephes tanhf minimax fit), which keeps full
-// relative accuracy near zero; above it 1 - 2 / (exp(2|x|) + 1) with the sign of x. From
-// |x| = 9.01 on tanh rounds to 1 in single precision; 2|x| is held at 20, which keeps exp
-// finite and still gives exactly 1.
+// A rational minimax fit, x P(x^2) / Q(x^2) with P of degree 6 and Q of degree 3 (the fit
+// Eigen uses for float), which keeps full relative accuracy near zero. Beyond |x| =
+// 7.9053111 tanh rounds to 1 in single precision and so does the fit there; clamping the
+// argument keeps the polynomials from overflowing.
 inline simd::f4 tanh4 (simd::f4 x)
 {
 	using namespace simd;
-	const f4 ax = abs (x);
-
-	// small arguments
-	const f4 z = x * x;
-	f4 poly = splat (-5.70498872745e-3f);
-	poly = poly * z + 2.06390887954e-2f;
-	poly = poly * z - 5.37397155531e-2f;
-	poly = poly * z + 1.33314422036e-1f;
-	poly = poly * z - 3.33332819422e-1f;
-	const f4 small = poly * z * x + x;
-
-	// exp(t) for t in [1.25, 18]: t = n ln2 + r with ln2 split in two parts so that r is
-	// exact, then the Cephes expf polynomial on r and the power of two through the exponent
-	// field. t is positive, so truncation of t log2(e) + 0.5 rounds to nearest.
-	f4 t = ax + ax;
-	t = select (t > 20.f, splat (20.f), t);
-	const i4 n = __builtin_convertvector (t * 1.44269504088896341f + 0.5f, i4);
-	const f4 nf = __builtin_convertvector (n, f4);
-	f4 r = t - nf * 0.693359375f;
-	r = r - nf * -2.12194440e-4f;
-	f4 e = splat (1.9875691500e-4f);
-	e = e * r + 1.3981999507e-3f;
-	e = e * r + 8.3334519073e-3f;
-	e = e * r + 4.1665795894e-2f;
-	e = e * r + 1.6666665459e-1f;
-	e = e * r + 5.0000001201e-1f;
-	e = e * (r * r) + r + 1.f;
-	e = e * fromBits ((n + 127) << 23);
-
-	f4 large = 1.f - 2.f / (e + 1.f);
-	large = fromBits (bits (large) | (bits (x) & i4 {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}));
-
-	// NaN fails the comparison and takes the polynomial, which keeps it NaN
-	return select (ax >= 0.625f, large, small);
+	constexpr float kLimit = 7.90531110763549805f;
+	// a NaN fails both comparisons and passes through as NaN
+	x = atLeast (atMost (x, splat (kLimit)), splat (-kLimit));
+	const f4 x2 = x * x;
+	f4 p = splat (-2.76076847742355e-16f);
+	p = p * x2 + 2.00018790482477e-13f;
+	p = p * x2 - 8.60467152213735e-11f;
+	p = p * x2 + 5.12229709037114e-08f;
+	p = p * x2 + 1.48572235717979e-05f;
+	p = p * x2 + 6.37261928875436e-04f;
+	p = p * x2 + 4.89352455891786e-03f;
+	p = p * x;
+	f4 q = splat (1.19825839466702e-06f);
+	q = q * x2 + 1.18534705686654e-04f;
+	q = q * x2 + 2.26843463243900e-03f;
+	q = q * x2 + 4.89352518554385e-03f;
+	return p / q;
 }
 
 // The same computation for one value, so that scalar and vector paths agree bit for bit.

@@ -7,40 +7,63 @@ namespace BrakCompressorProVST {
 
 namespace {
 
+// The branch sum over the 8 newest samples v (newest first), as a tree of pairs: the same
+// order as the vector path's. A 7-tap branch has c[7] = 0.
+float branchSum (const float c[8], const float v[8])
+{
+	return ((c[0] * v[0] + c[1] * v[1]) + (c[2] * v[2] + c[3] * v[3])) +
+	       ((c[4] * v[4] + c[5] * v[5]) + (c[6] * v[6] + c[7] * v[7]));
+}
+
+struct Taps
+{
+	float c[8] {};
+	explicit Taps (const PolyphaseBranch& b)
+	{
+		for (int32_t i = 0; i < b.tapCount; ++i)
+			c[i] = b.coeffs[i];
+	}
+};
+
+// The 8 newest samples of one lane, newest first: the new one and the history.
+void newestFirst (const HalfBandFilter& f, int32_t lane, float x, float v[8])
+{
+	v[0] = x;
+	for (int32_t i = 1; i < 8; ++i)
+		v[i] = f.history[7 - i][lane];
+}
+
+void push (HalfBandFilter& f, int32_t lane, float x)
+{
+	for (int32_t r = 0; r < 6; ++r)
+		f.history[r][lane] = f.history[r + 1][lane];
+	f.history[6][lane] = x;
+}
+
 // One interpolator step of one channel: both branches take x; the factor 2 restores the
 // level lost by inserting a zero between samples.
 void interpolate (HalfBandFilter& f, int32_t c, float x, float& even, float& odd)
 {
-	const int32_t p = f.writePos[c];
-	f.history[p][2 * c] = f.history[p][2 * c + 1] = x;
-	f.history[p + 8][2 * c] = f.history[p + 8][2 * c + 1] = x;
-	const simd::f4* newest = f.history + p + 8;
-	float sumEven = 0.f;
-	for (int32_t i = 0; i < f.evenBranch.tapCount; ++i)
-		sumEven += f.evenBranch.coeffs[i] * newest[-i][2 * c];
-	float sumOdd = 0.f;
-	for (int32_t i = 0; i < f.oddBranch.tapCount; ++i)
-		sumOdd += f.oddBranch.coeffs[i] * newest[-i][2 * c + 1];
-	f.writePos[c] = (p + 1) & 7;
-	even = 2.f * sumEven;
-	odd = 2.f * sumOdd;
+	float v[8];
+	newestFirst (f, 2 * c, x, v);
+	even = 2.f * branchSum (Taps (f.evenBranch).c, v);
+	odd = 2.f * branchSum (Taps (f.oddBranch).c, v);
+	push (f, 2 * c, x);
+	push (f, 2 * c + 1, x);
 }
 
 // One decimator step of one channel: the odd branch takes a0, the even branch a1.
 float decimate (HalfBandFilter& f, int32_t c, float a0, float a1)
 {
-	const int32_t p = f.writePos[c];
-	f.history[p][2 * c] = f.history[p + 8][2 * c] = a0;
-	f.history[p][2 * c + 1] = f.history[p + 8][2 * c + 1] = a1;
-	const simd::f4* newest = f.history + p + 8;
-	float sumOdd = 0.f;
-	for (int32_t i = 0; i < f.oddBranch.tapCount; ++i)
-		sumOdd += f.oddBranch.coeffs[i] * newest[-i][2 * c];
-	float sumEven = 0.f;
-	for (int32_t i = 0; i < f.evenBranch.tapCount; ++i)
-		sumEven += f.evenBranch.coeffs[i] * newest[-i][2 * c + 1];
-	f.writePos[c] = (p + 1) & 7;
-	return sumOdd + sumEven;
+	float v0[8];
+	float v1[8];
+	newestFirst (f, 2 * c, a0, v0);
+	newestFirst (f, 2 * c + 1, a1, v1);
+	const float odd = branchSum (Taps (f.oddBranch).c, v0);
+	const float even = branchSum (Taps (f.evenBranch).c, v1);
+	push (f, 2 * c, a0);
+	push (f, 2 * c + 1, a1);
+	return odd + even;
 }
 
 void loadBranches (HalfBandFilter& f, const float h[HalfBandOversampler::kTapCount])
@@ -105,7 +128,6 @@ void HalfBandOversampler::clearHistory ()
 		{
 			for (simd::f4& row : f->history)
 				row = simd::splat (0.f);
-			f->writePos[0] = f->writePos[1] = 0;
 		}
 	}
 }
@@ -147,25 +169,12 @@ float HalfBandOversampler::processSample (float x, int32_t channel, const Shaper
 	return in[0];
 }
 
-bool HalfBandOversampler::channelsInStep (int32_t count) const
-{
-	for (int32_t s = 0; s < count; ++s)
-	{
-		if (stages[s].upFilter.writePos[0] != stages[s].upFilter.writePos[1] ||
-		    stages[s].downFilter.writePos[0] != stages[s].downFilter.writePos[1])
-			return false;
-	}
-	return true;
-}
-
 bool HalfBandOversampler::isHistoryClear () const
 {
 	for (const OversamplerStage& stage : stages)
 	{
 		for (const HalfBandFilter* f : {&stage.upFilter, &stage.downFilter})
 		{
-			if (f->writePos[0] != 0 || f->writePos[1] != 0)
-				return false;
 			for (const simd::f4& row : f->history)
 			{
 				for (int32_t lane = 0; lane < 4; ++lane)

@@ -27,18 +27,17 @@ struct PolyphaseBranch
 //
 // The two branches always step together: the interpolator feeds both the same sample, the
 // decimator feeds the odd branch one sample and the even branch the next, once per output.
-// So they share one write position per channel, and each time step is kept as one row of
-// four lanes [channel 0 odd-or-even input, channel 0 other input, channel 1 ..., ...]:
-// the interpolator's rows are [x, x] per channel, the decimator's [A[j], A[j+1]]. A channel
-// needs its 8 newest rows (the odd branch reads 7 of them); every row is written twice,
-// at writePos and writePos + 8, so the 8 newest always lie together at writePos + 1 to
-// writePos + 8 and both channels can be filtered in one vector pass.
+// So each time step is kept as one row of four lanes [channel 0 first input, channel 0
+// second input, channel 1 first, channel 1 second]: the interpolator's rows are [x, x] per
+// channel, the decimator's [A[j], A[j+1]]. The history holds the 7 rows before the next
+// input, oldest first; with the new row they are the 8 samples the even branch needs (the
+// odd branch reads the newest 7). Laid out this way both channels, and at once all the
+// inputs of a stage, are filtered in plain vector passes.
 struct HalfBandFilter
 {
 	PolyphaseBranch evenBranch;
 	PolyphaseBranch oddBranch;
-	simd::f4 history[16] {};
-	int32_t writePos[2] {};
+	simd::f4 history[7] {};
 	// The branch taps per lane of a row, newest first (the odd branch's missing eighth tap
 	// is 0); the interpolator's include its factor 2.
 	simd::f4 laneTaps[8] {};
@@ -68,7 +67,7 @@ public:
 	// The filter, designed in double precision and normalised to unit sum.
 	static void designTaps (float taps[kTapCount]);
 
-	// Zeroes every history and write position of all five stages, active or not.
+	// Zeroes every history of all five stages, active or not.
 	void clearHistory ();
 
 	// 0 to 5; written by the main thread (a state restore) while the audio thread may be
@@ -84,16 +83,28 @@ public:
 	// processSample (the channels' states never mix, so doing them together changes
 	// nothing). Shaper supplies apply (f4 samples, f4 drive) and scalar (float, float).
 	template <typename Shaper>
-	void processStereo (float& left, float& right, float drive) noexcept;
+	void processStereo (float& left, float& right, float drive) noexcept
+	{
+		processStereoBlock<Shaper> (&left, &right, &drive, 1);
+	}
 
-	// For inspection by tests: every history value and write position is zero.
+	// A run of samples of both channels in place, each with its own drive: the same as
+	// processStereo on each in turn. Every stage filters all the samples of the run in one
+	// pass, which keeps the vector units busy instead of waiting on one sample's chain.
+	template <typename Shaper>
+	void processStereoBlock (float* left, float* right, const float* drive, int32_t count) noexcept;
+
+	// Rows of the run buffers: 256 samples of each channel at the top rate, so a run
+	// takes 8 base-rate samples at 32X and 64 at 4X.
+	static constexpr int32_t kRunRows = 128;
+
+	// For inspection by tests: every history value is zero.
 	bool isHistoryClear () const;
 	const OversamplerStage& getStage (int32_t index) const { return stages[index]; }
 
 private:
 	template <int32_t Stages, typename Shaper>
-	void processStereoStages (float& left, float& right, float drive) noexcept;
-	bool channelsInStep (int32_t count) const;
+	void processRun (float* left, float* right, const float* drive, int32_t count) noexcept;
 
 	OversamplerStage stages[kMaxStages];
 	std::atomic<int32_t> activeStages {2};
@@ -101,124 +112,152 @@ private:
 
 namespace halfband {
 
-// One time step of a filter for both channels: stores the row and returns, per lane, the
-// branch sum over the 8 newest rows in tap order.
-inline simd::f4 filterStep (HalfBandFilter& f, int32_t pos, simd::f4 row) noexcept
+// One filter over a run of rows: z holds the 7 history rows and then n new rows, oldest
+// first; out[j] = sum over i of taps[i] x z[j + 7 - i]. The products are summed as a tree
+// of pairs, which shortens the chain of dependent additions; the direct path sums in the
+// same order, so both agree bit for bit. Afterwards the last 7 rows become the history.
+inline void filterRows (HalfBandFilter& f, simd::f4* z, int32_t n, simd::f4* out) noexcept
 {
-	f.history[pos] = row;
-	f.history[pos + 8] = row;
-	const simd::f4* newest = f.history + pos + 8;
-	simd::f4 acc = f.laneTaps[0] * row;
-	for (int32_t i = 1; i < 8; ++i)
-		acc += f.laneTaps[i] * newest[-i];
-	return acc;
+	using simd::f4;
+	const f4 t0 = f.laneTaps[0], t1 = f.laneTaps[1], t2 = f.laneTaps[2], t3 = f.laneTaps[3];
+	const f4 t4 = f.laneTaps[4], t5 = f.laneTaps[5], t6 = f.laneTaps[6], t7 = f.laneTaps[7];
+	for (int32_t j = 0; j < n; ++j)
+	{
+		const f4* x = z + j + 7;
+		out[j] = ((t0 * x[0] + t1 * x[-1]) + (t2 * x[-2] + t3 * x[-3])) +
+		         ((t4 * x[-4] + t5 * x[-5]) + (t6 * x[-6] + t7 * x[-7]));
+	}
+	for (int32_t i = 0; i < 7; ++i)
+		f.history[i] = z[n + i];
 }
 
 } // namespace halfband
 
+// A run of at most kRunRows >> (Stages - 1) samples (all of them at 0 stages).
 template <int32_t Stages, typename Shaper>
-void HalfBandOversampler::processStereoStages (float& left, float& right, float drive) noexcept
+void HalfBandOversampler::processRun (float* left, float* right, const float* drive,
+                                      int32_t count) noexcept
 {
 	using namespace simd;
-	const f4 d = splat (drive);
 	if constexpr (Stages == 0)
 	{
-		const f4 y = Shaper::apply (f4 {left, right, 0.f, 0.f}, d);
-		left = y[0];
-		right = y[1];
+		// two samples of both channels per vector
+		int32_t i = 0;
+		for (; i + 1 < count; i += 2)
+		{
+			const f4 y = Shaper::apply (f4 {left[i], right[i], left[i + 1], right[i + 1]},
+			                            f4 {drive[i], drive[i], drive[i + 1], drive[i + 1]});
+			left[i] = y[0];
+			right[i] = y[1];
+			left[i + 1] = y[2];
+			right[i + 1] = y[3];
+		}
+		if (i < count)
+		{
+			const f4 y = Shaper::apply (f4 {left[i], right[i], 0.f, 0.f}, splat (drive[i]));
+			left[i] = y[0];
+			right[i] = y[1];
+		}
 	}
 	else
 	{
-		// Work buffers of rows [L[2m], L[2m+1], R[2m], R[2m+1]]: 16 rows hold 32 samples of
-		// each channel, the most that five stages produce.
-		f4 bufferA[kMaxFactor / 2];
-		f4 bufferB[kMaxFactor / 2];
-		f4* in = bufferA;
-		f4* out = bufferB;
+		// Rows [L[2m], L[2m+1], R[2m], R[2m+1]]; after stage s the rows i 2^s to
+		// (i + 1) 2^s - 1 come from base-rate sample i. z adds a filter's 7 history rows.
+		f4 rows[kRunRows];
+		f4 z[7 + kRunRows];
 
-		// up: stage 0 takes the base-rate pair; each interpolator step turns one input row
-		// [x, x] per channel into the output pair [2 even(x), 2 odd(x)] per channel
-		{
-			HalfBandFilter& f = stages[0].upFilter;
-			in[0] = halfband::filterStep (f, f.writePos[0], f4 {left, left, right, right});
-			f.writePos[0] = f.writePos[1] = (f.writePos[0] + 1) & 7;
-		}
-		for (int32_t s = 1; s < Stages; ++s)
+		// up: each interpolator step turns an input row [x, x] per channel into the output
+		// pair [2 even(x), 2 odd(x)] per channel
+		for (int32_t s = 0; s < Stages; ++s)
 		{
 			HalfBandFilter& f = stages[s].upFilter;
-			int32_t p = f.writePos[0];
-			const int32_t rows = 1 << (s - 1);
-			for (int32_t m = 0; m < rows; ++m)
+			const int32_t n = count << s; // input samples per channel
+			for (int32_t i = 0; i < 7; ++i)
+				z[i] = f.history[i];
+			if (s == 0)
 			{
-				out[2 * m] = halfband::filterStep (f, p, shuffle<0, 0, 2, 2> (in[m]));
-				p = (p + 1) & 7;
-				out[2 * m + 1] = halfband::filterStep (f, p, shuffle<1, 1, 3, 3> (in[m]));
-				p = (p + 1) & 7;
+				for (int32_t i = 0; i < count; ++i)
+					z[7 + i] = f4 {left[i], left[i], right[i], right[i]};
 			}
-			f.writePos[0] = f.writePos[1] = p;
-			f4* t = in;
-			in = out;
-			out = t;
+			else
+			{
+				for (int32_t m = 0; m < n / 2; ++m)
+				{
+					z[7 + 2 * m] = shuffle<0, 0, 2, 2> (rows[m]);
+					z[8 + 2 * m] = shuffle<1, 1, 3, 3> (rows[m]);
+				}
+			}
+			halfband::filterRows (f, z, n, rows);
 		}
 
-		// shape at the top rate
-		constexpr int32_t topRows = 1 << (Stages - 1);
-		for (int32_t m = 0; m < topRows; ++m)
-			in[m] = Shaper::apply (in[m], d);
+		// shape at the top rate, each sample's rows with its drive
+		constexpr int32_t rowsPerSample = 1 << (Stages - 1);
+		for (int32_t i = 0; i < count; ++i)
+		{
+			const f4 d = splat (drive[i]);
+			for (int32_t m = i * rowsPerSample; m < (i + 1) * rowsPerSample; ++m)
+				rows[m] = Shaper::apply (rows[m], d);
+		}
 
 		// down: a decimator step takes the pair [A[j], A[j+1]] per channel and returns
 		// [odd(A[j]), even(A[j+1])] per channel, whose sum is the output sample
-		for (int32_t s = Stages - 1; s >= 1; --s)
+		for (int32_t s = Stages - 1; s >= 0; --s)
 		{
 			HalfBandFilter& f = stages[s].downFilter;
-			int32_t p = f.writePos[0];
-			const int32_t rows = 1 << (s - 1);
-			for (int32_t k = 0; k < rows; ++k)
+			const int32_t n = count << s; // input pairs per channel
+			for (int32_t i = 0; i < 7; ++i)
+				z[i] = f.history[i];
+			for (int32_t m = 0; m < n; ++m)
+				z[7 + m] = rows[m];
+			halfband::filterRows (f, z, n, rows);
+			if (s == 0)
 			{
-				const f4 s0 = halfband::filterStep (f, p, in[2 * k]);
-				p = (p + 1) & 7;
-				const f4 s1 = halfband::filterStep (f, p, in[2 * k + 1]);
-				p = (p + 1) & 7;
-				// [yL0, yR0, yL1, yR1], then back to the row layout [yL0, yL1, yR0, yR1]
-				const f4 y = shuffle<0, 2, 4, 6> (s0, s1) + shuffle<1, 3, 5, 7> (s0, s1);
-				out[k] = shuffle<0, 2, 1, 3> (y);
+				for (int32_t i = 0; i < count; ++i)
+				{
+					left[i] = rows[i][0] + rows[i][1];
+					right[i] = rows[i][2] + rows[i][3];
+				}
 			}
-			f.writePos[0] = f.writePos[1] = p;
-			f4* t = in;
-			in = out;
-			out = t;
-		}
-		{
-			HalfBandFilter& f = stages[0].downFilter;
-			const f4 y = halfband::filterStep (f, f.writePos[0], in[0]);
-			f.writePos[0] = f.writePos[1] = (f.writePos[0] + 1) & 7;
-			left = y[0] + y[1];
-			right = y[2] + y[3];
+			else
+			{
+				for (int32_t k = 0; k < n / 2; ++k)
+				{
+					// [yL0, yR0, yL1, yR1], then back to the row layout [yL0, yL1, yR0, yR1]
+					const f4 a = rows[2 * k];
+					const f4 b = rows[2 * k + 1];
+					const f4 y = shuffle<0, 2, 4, 6> (a, b) + shuffle<1, 3, 5, 7> (a, b);
+					rows[k] = shuffle<0, 2, 1, 3> (y);
+				}
+			}
 		}
 	}
 }
 
 template <typename Shaper>
-void HalfBandOversampler::processStereo (float& left, float& right, float drive) noexcept
+void HalfBandOversampler::processStereoBlock (float* left, float* right, const float* drive,
+                                              int32_t count) noexcept
 {
-	const int32_t count = getActiveStages ();
-	// Single-channel calls may have left the channels at different write positions; then
-	// each channel takes the direct path on its own.
-	if (!channelsInStep (count))
+	const int32_t stages = getActiveStages ();
+	if (stages == 0)
 	{
-		const ShaperCall call {drive, &Shaper::scalar};
-		left = processSample (left, 0, call);
-		right = processSample (right, 1, call);
+		processRun<0, Shaper> (left, right, drive, count);
 		return;
 	}
-	switch (count)
+	const int32_t run = kRunRows >> (stages - 1);
+	for (int32_t start = 0; start < count; start += run)
 	{
-		case 0: processStereoStages<0, Shaper> (left, right, drive); break;
-		case 1: processStereoStages<1, Shaper> (left, right, drive); break;
-		case 2: processStereoStages<2, Shaper> (left, right, drive); break;
-		case 3: processStereoStages<3, Shaper> (left, right, drive); break;
-		case 4: processStereoStages<4, Shaper> (left, right, drive); break;
-		default: processStereoStages<5, Shaper> (left, right, drive); break;
+		const int32_t n = count - start < run ? count - start : run;
+		float* l = left + start;
+		float* r = right + start;
+		const float* d = drive + start;
+		switch (stages)
+		{
+			case 1: processRun<1, Shaper> (l, r, d, n); break;
+			case 2: processRun<2, Shaper> (l, r, d, n); break;
+			case 3: processRun<3, Shaper> (l, r, d, n); break;
+			case 4: processRun<4, Shaper> (l, r, d, n); break;
+			default: processRun<5, Shaper> (l, r, d, n); break;
+		}
 	}
 }
 

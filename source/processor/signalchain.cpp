@@ -32,36 +32,95 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 	meters = BlockMeters {};
 	compressor.prepareBlock (settings, sampleRate);
 	drive.prepareBlock (settings, sampleRate);
+	if (drive.isActive ())
+		inputGainStage.prepareBlock (settings, sampleRate);
 
-	for (int32_t i = 0; i < numSamples; ++i)
+	if (!drive.isActive ())
 	{
-		// input level tracking and input gain
-		const CompressorCore::Input x =
-		    compressor.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
-		meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
-		meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
+		for (int32_t i = 0; i < numSamples; ++i)
+		{
+			// input level tracking and input gain
+			const CompressorCore::Input x =
+			    compressor.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
+			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
+			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
 
-		// detection, gain reduction, saturation
-		float yL = x.xL;
-		float yR = x.xR;
-		compressor.compress (yL, yR, x.peak);
+			// detection, gain reduction, saturation
+			float yL = x.xL;
+			float yR = x.xR;
+			compressor.compress (yL, yR, x.peak);
 
-		// drive stages above the crossover
-		if (drive.isActive ())
-			drive.processSample (yL, yR, x.peak);
+			// make-up and output gain; left first so that in mono the right result stays
+			compressor.outputStage (yL, yR);
+			outL[i] = yL;
+			outR[i] = yR;
 
-		// make-up and output gain; left first so that in mono the right result stays
-		compressor.outputStage (yL, yR);
-		outL[i] = yL;
-		outR[i] = yR;
-
-		// output peaks as written: in mono both read the same buffer
-		meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[i]));
-		meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[i]));
+			// output peaks as written: in mono both read the same buffer
+			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[i]));
+			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[i]));
+		}
 	}
+	else
+		processWithDrive (inL, inR, outL, outR, numSamples, meters);
 
 	meters.driveDepth = drive.getBlockDepth ();
 	meters.gainReductionDb = compressor.getGainReductionDb ();
+}
+
+// The drive stages run fastest on many samples at once (every filter of every stage then
+// works through a whole run), so the block goes in runs: the compressor up to saturation
+// for the run, the drive section over the run, then the output stage for the run. Nothing
+// later feeds back into an earlier step, with one exception: the automatic make-up of a
+// sample reads the input level tracker as it stands after that same sample. So the
+// tracker of the compressor advances in the output pass, right before each sample's
+// output stage, while the first pass takes its input gain from inputGainStage, a second
+// core prepared with the same settings whose own tracker nobody reads. The result is the
+// same as one sample after the other; every input sample of a run is read before its
+// output is written, so in-place buffers are fine.
+void SignalChain::processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
+                                    int32_t numSamples, BlockMeters& meters) noexcept
+{
+	constexpr int32_t kRun = DriveSection::kChunk;
+	float yL[kRun];
+	float yR[kRun];
+	float peak[kRun];
+	for (int32_t start = 0; start < numSamples; start += kRun)
+	{
+		const int32_t n = std::min (kRun, numSamples - start);
+		for (int32_t k = 0; k < n; ++k)
+		{
+			const int32_t i = start + k;
+			// input gain
+			const CompressorCore::Input x =
+			    inputGainStage.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
+			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
+			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
+
+			// detection, gain reduction, saturation
+			yL[k] = x.xL;
+			yR[k] = x.xR;
+			peak[k] = x.peak;
+			compressor.compress (yL[k], yR[k], x.peak);
+		}
+
+		// drive stages above the crossover
+		drive.processBlock (yL, yR, peak, n);
+
+		for (int32_t k = 0; k < n; ++k)
+		{
+			const int32_t i = start + k;
+			// input level tracking of this sample, then make-up and output gain; left first
+			// so that in mono the right result stays
+			compressor.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
+			compressor.outputStage (yL[k], yR[k]);
+			outL[i] = yL[k];
+			outR[i] = yR[k];
+
+			// output peaks as written: in mono both read the same buffer
+			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[i]));
+			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[i]));
+		}
+	}
 }
 
 } // namespace BrakCompressorProVST

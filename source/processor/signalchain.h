@@ -45,8 +45,12 @@ public:
 	const DriveSection& getDrive () const { return drive; }
 
 private:
+	void processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
+	                       int32_t numSamples, BlockMeters& meters) noexcept;
+
 	double sampleRate = 44100.0;
 	CompressorCore compressor;
+	CompressorCore inputGainStage; // input gain only, for the runs of processWithDrive()
 	DriveSection drive;
 };
 

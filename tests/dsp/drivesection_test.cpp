@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace BrakCompressorProVST {
@@ -26,8 +27,8 @@ TEST (FastTanh, RelativeErrorWithinBoundOverTheShapersRange)
 {
 	// The shapers feed the tangent anything from 0 to far beyond saturation (drives up to
 	// 51 on samples of a few units). Every float from 1e-4 to 20 in steps of 16 ulps, and
-	// every float of the region where the two approximations meet, against the double
-	// tangent. (An exhaustive run over all floats below 20 gave 1.42e-7.)
+	// every float around the worst case, against the double tangent. (An exhaustive run
+	// over all floats below 20 gave 4.10e-7 at 5.8278761.)
 	double worst = 0.0;
 	float worstAt = 0.f;
 	auto check = [&] (float x) {
@@ -47,17 +48,17 @@ TEST (FastTanh, RelativeErrorWithinBoundOverTheShapersRange)
 		bits += 16;
 		std::memcpy (&x, &bits, 4);
 	}
-	for (float x = 0.6f; x < 0.65f; x = std::nextafter (x, 1.f))
+	for (float x = 5.82f; x < 5.84f; x = std::nextafter (x, 6.f))
 		check (x);
 	for (float x = 1e-30f; x < 1e-4f; x *= 1.001f)
 		check (x);
-	RecordProperty ("worstRelativeError", std::to_string (worst));
+	RecordProperty ("worstRelativeError", (std::ostringstream () << worst).str ());
 	EXPECT_LE (worst, 5e-7) << "at " << worstAt;
 }
 
 TEST (FastTanh, OddSaturatingAndNanPreserving)
 {
-	for (float x : {0.f, 1e-20f, 0.3f, 0.625f, 2.f, 8.9f, 9.f, 50.f, 1e30f})
+	for (float x : {0.f, 1e-20f, 0.3f, 0.625f, 2.f, 7.9f, 7.95f, 9.f, 50.f, 1e30f})
 		EXPECT_EQ (fastTanh (-x), -fastTanh (x)) << x;
 	EXPECT_EQ (fastTanh (0.f), 0.f);
 	EXPECT_EQ (fastTanh (100.f), 1.f);
@@ -265,7 +266,9 @@ Signal makeSignal (size_t n, unsigned seed)
 	return s;
 }
 
-// Blocks of 64 samples with every block's switches, amounts and crossover drawn anew.
+// Blocks of varying length with every block's switches, amounts and crossover drawn anew;
+// the section takes each block as one run (longer than its passes, and than the
+// oversampler's runs at every rate), the model one sample after the other.
 TEST (DriveSection, MatchesTheDirectModelThroughChangingSettings)
 {
 	const Signal sig = makeSignal (16000, 11);
@@ -278,8 +281,11 @@ TEST (DriveSection, MatchesTheDirectModelThroughChangingSettings)
 		std::mt19937 rng (100 + stages);
 		std::uniform_real_distribution<double> pct (0.0, 100.0);
 		double worst = 0.0;
-		for (size_t start = 0; start < sig.left.size (); start += 64)
+		const size_t lengths[] = {64, 1, 13, 150, 7, 33};
+		size_t nextLength = 0;
+		for (size_t start = 0, length = 0; start < sig.left.size (); start += length)
 		{
+			length = std::min (lengths[nextLength++ % 6], sig.left.size () - start);
 			Settings s;
 			s.overdriveOn = rng () % 3 != 0;
 			s.distortionOn = rng () % 3 != 0;
@@ -290,15 +296,17 @@ TEST (DriveSection, MatchesTheDirectModelThroughChangingSettings)
 			s.driveFilterHz = 10.0 + pct (rng) * 9.9;
 			section->prepareBlock (s, kFs);
 			model->prepare (s, kFs);
-			for (size_t i = start; i < start + 64; ++i)
+			std::vector<float> l (sig.left.begin () + start, sig.left.begin () + start + length);
+			std::vector<float> r (sig.right.begin () + start, sig.right.begin () + start + length);
+			if (section->isActive ())
+				section->processBlock (l.data (), r.data (), sig.peak.data () + start,
+				                       static_cast<int32_t> (length));
+			for (size_t i = 0; i < length; ++i)
 			{
-				float l = sig.left[i], r = sig.right[i];
-				float ml = l, mr = r;
-				if (section->isActive ())
-					section->processSample (l, r, sig.peak[i]);
-				model->process (ml, mr, sig.peak[i]);
-				worst = std::max (worst, static_cast<double> (std::fabs (l - ml)));
-				worst = std::max (worst, static_cast<double> (std::fabs (r - mr)));
+				float ml = sig.left[start + i], mr = sig.right[start + i];
+				model->process (ml, mr, sig.peak[start + i]);
+				worst = std::max (worst, static_cast<double> (std::fabs (l[i] - ml)));
+				worst = std::max (worst, static_cast<double> (std::fabs (r[i] - mr)));
 			}
 			ASSERT_EQ (section->getBlockDepth (), model->depth);
 		}
@@ -387,7 +395,6 @@ TEST (DriveSection, SwitchedOffStageFreezes)
 		                           std::make_pair (&before[k].downFilter, &after.downFilter)})
 		{
 			EXPECT_EQ (std::memcmp (a->history, b->history, sizeof (a->history)), 0) << k;
-			EXPECT_EQ (std::memcmp (a->writePos, b->writePos, sizeof (a->writePos)), 0) << k;
 		}
 	}
 	run (on, 2000, 3000);

@@ -351,8 +351,36 @@ TEST (HalfBandOversampler, StereoPathMatchesDirectPath)
 	}
 }
 
-// One channel stepped on its own puts the channels' write positions out of step; the
-// vector path then still gives what the direct path gives.
+// A run through processStereoBlock, each sample with its own drive, equals the same
+// samples one call at a time; runs longer than the run buffers are split inside.
+TEST (HalfBandOversampler, BlockEqualsSampleBySample)
+{
+	const std::vector<float> a = noise (700, 8, 1.2f);
+	const std::vector<float> b = noise (700, 9, 1.2f);
+	std::vector<float> drive (a.size ());
+	for (size_t i = 0; i < drive.size (); ++i)
+		drive[i] = 1.f + static_cast<float> ((i * 7) % 50);
+	for (int32_t stages = 0; stages <= HalfBandOversampler::kMaxStages; ++stages)
+	{
+		auto single = makeOversampler (stages);
+		auto block = makeOversampler (stages);
+		std::vector<float> l = a, r = b;
+		// runs of 1, 300 and 399 samples
+		block->processStereoBlock<DistortionShaper> (l.data (), r.data (), drive.data (), 1);
+		block->processStereoBlock<DistortionShaper> (l.data () + 1, r.data () + 1, drive.data () + 1, 300);
+		block->processStereoBlock<DistortionShaper> (l.data () + 301, r.data () + 301, drive.data () + 301, 399);
+		for (size_t i = 0; i < a.size (); ++i)
+		{
+			float sl = a[i], sr = b[i];
+			single->processStereo<DistortionShaper> (sl, sr, drive[i]);
+			ASSERT_EQ (l[i], sl) << stages << " stages, sample " << i;
+			ASSERT_EQ (r[i], sr) << stages << " stages, sample " << i;
+		}
+	}
+}
+
+// One channel stepped on its own leaves the channels at different points in their
+// histories; the vector path then still gives what the direct path gives.
 TEST (HalfBandOversampler, StereoPathAfterOneChannelCallsStaysExact)
 {
 	auto direct = makeOversampler (3);
