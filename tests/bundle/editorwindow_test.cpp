@@ -1,0 +1,275 @@
+// `brakhost editor` in a real X11 window on a private Xvfb server: a click on the BYPASS
+// switch, sent with xdotool, reaches the host as an edit of parameter 107, and the
+// window's screenshot matches the offscreen snapshot. Skipped where Xvfb or xdotool is
+// not installed.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace BrakCompressorProVST {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool haveProgram (const char* name)
+{
+	return std::system (("command -v " + std::string (name) + " >/dev/null 2>&1").c_str ()) == 0;
+}
+
+std::string readFile (const std::string& path)
+{
+	std::ifstream in (path);
+	std::stringstream text;
+	text << in.rdbuf ();
+	return text.str ();
+}
+
+// Waits until the file contains the text; false on timeout.
+bool waitForText (const std::string& path, const std::string& text, std::chrono::seconds limit)
+{
+	const auto end = std::chrono::steady_clock::now () + limit;
+	while (std::chrono::steady_clock::now () < end)
+	{
+		if (readFile (path).find (text) != std::string::npos)
+			return true;
+		std::this_thread::sleep_for (50ms);
+	}
+	return false;
+}
+
+// A child process started with fork/exec, stdout (and stderr) to files; killed at the
+// end if it is still running.
+class Child
+{
+public:
+	Child (const std::vector<std::string>& argv, const std::string& display,
+	       const std::string& outFile, const std::string& errFile)
+	{
+		pid = ::fork ();
+		if (pid == 0)
+		{
+			if (!display.empty ())
+				::setenv ("DISPLAY", display.c_str (), 1);
+			const int out = ::open (outFile.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			const int err = ::open (errFile.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			::dup2 (out, 1);
+			::dup2 (err, 2);
+			std::vector<char*> args;
+			for (const auto& a : argv)
+				args.push_back (const_cast<char*> (a.c_str ()));
+			args.push_back (nullptr);
+			::execvp (args[0], args.data ());
+			::_exit (127);
+		}
+	}
+	~Child ()
+	{
+		if (pid > 0 && !finished)
+		{
+			::kill (pid, SIGTERM);
+			::waitpid (pid, nullptr, 0);
+		}
+	}
+	// Exit status, or -1 if it did not end within the limit.
+	int wait (std::chrono::seconds limit)
+	{
+		const auto end = std::chrono::steady_clock::now () + limit;
+		while (std::chrono::steady_clock::now () < end)
+		{
+			int status = 0;
+			if (::waitpid (pid, &status, WNOHANG) == pid)
+			{
+				finished = true;
+				return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+			}
+			std::this_thread::sleep_for (50ms);
+		}
+		return -1;
+	}
+
+	pid_t pid {-1};
+	bool finished {false};
+};
+
+// An Xvfb server on a display number it picks itself (-displayfd).
+class VirtualDisplay
+{
+public:
+	explicit VirtualDisplay (const std::string& logFile)
+	{
+		int fds[2];
+		if (::pipe (fds) != 0)
+			return;
+		pid = ::fork ();
+		if (pid == 0)
+		{
+			::close (fds[0]);
+			const int log = ::open (logFile.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			::dup2 (log, 1);
+			::dup2 (log, 2);
+			const std::string fd = std::to_string (fds[1]);
+			::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str (), "-screen", "0", "1280x1024x24",
+			          "-nolisten", "tcp", static_cast<char*> (nullptr));
+			::_exit (127);
+		}
+		::close (fds[1]);
+		// The server writes the number and the newline separately: read up to the newline,
+		// or it fails writing into a closed pipe.
+		std::string number;
+		char c = 0;
+		while (::read (fds[0], &c, 1) == 1 && c != '\n')
+			number += c;
+		::close (fds[0]);
+		if (!number.empty () && c == '\n')
+			name = ":" + number;
+	}
+	~VirtualDisplay ()
+	{
+		if (pid > 0)
+		{
+			::kill (pid, SIGTERM);
+			::waitpid (pid, nullptr, 0);
+		}
+	}
+
+	pid_t pid {-1};
+	std::string name; // empty when the server did not start
+};
+
+struct PixelDifference
+{
+	double meanAbsolute;  // over all channels of all pixels, in 8-bit steps
+	double fractionLarge; // pixels with a channel off by more than 24 steps
+	bool sameSize;
+};
+
+PixelDifference compare (const std::string& a, const std::string& b)
+{
+	std::unique_ptr<cairo_surface_t, decltype (&cairo_surface_destroy)> x (
+	    cairo_image_surface_create_from_png (a.c_str ()), cairo_surface_destroy);
+	std::unique_ptr<cairo_surface_t, decltype (&cairo_surface_destroy)> y (
+	    cairo_image_surface_create_from_png (b.c_str ()), cairo_surface_destroy);
+	PixelDifference d {0.0, 1.0, false};
+	if (cairo_surface_status (x.get ()) || cairo_surface_status (y.get ()))
+		return d;
+	const int w = cairo_image_surface_get_width (x.get ());
+	const int h = cairo_image_surface_get_height (x.get ());
+	if (w != cairo_image_surface_get_width (y.get ()) || h != cairo_image_surface_get_height (y.get ()))
+		return d;
+	d.sameSize = true;
+	double sum = 0.0;
+	long large = 0;
+	for (int row = 0; row < h; ++row)
+		for (int col = 0; col < w; ++col)
+		{
+			uint32_t p, q;
+			std::memcpy (&p, cairo_image_surface_get_data (x.get ()) +
+			                     row * cairo_image_surface_get_stride (x.get ()) + col * 4, 4);
+			std::memcpy (&q, cairo_image_surface_get_data (y.get ()) +
+			                     row * cairo_image_surface_get_stride (y.get ()) + col * 4, 4);
+			int worst = 0;
+			for (int shift : {0, 8, 16})
+			{
+				const int diff = std::abs (int ((p >> shift) & 0xff) - int ((q >> shift) & 0xff));
+				sum += diff;
+				worst = std::max (worst, diff);
+			}
+			if (worst > 24)
+				++large;
+		}
+	d.meanAbsolute = sum / (3.0 * w * h);
+	d.fractionLarge = double (large) / (double (w) * h);
+	return d;
+}
+
+TEST (EditorWindow, AClickOnBypassReachesTheHostAndTheWindowLooksLikeTheSnapshot)
+{
+	if (!haveProgram ("Xvfb") || !haveProgram ("xdotool"))
+		GTEST_SKIP () << "Xvfb and xdotool are needed for the real-window test";
+	const std::string base = testing::TempDir () + "editorwindow-" + std::to_string (::getpid ());
+	VirtualDisplay display (base + "-xvfb.log");
+	ASSERT_FALSE (display.name.empty ()) << "Xvfb did not start: " << readFile (base + "-xvfb.log");
+	// The server reports its number as it starts listening; wait until a client gets in.
+	const std::string probe =
+	    "DISPLAY=" + display.name + " xdotool getmouselocation >/dev/null 2>&1";
+	bool ready = false;
+	for (int attempt = 0; attempt < 100 && !ready; ++attempt)
+	{
+		ready = std::system (probe.c_str ()) == 0;
+		if (!ready)
+			std::this_thread::sleep_for (100ms);
+	}
+	ASSERT_TRUE (ready) << "no client can connect to Xvfb on " << display.name << ": "
+	                    << readFile (base + "-xvfb.log");
+
+	const std::string out = base + ".out";
+	const std::string err = base + ".err";
+	const std::string shot = base + "-window.png";
+	const std::string offscreen = base + "-snapshot.png";
+
+	{
+		Child host ({BRAKHOST_PATH, "editor", BRAK_BUNDLE_DIR, "--screenshot", shot,
+		             "--screenshot-after", "1.5", "--seconds", "30"},
+		            display.name, out, err);
+		ASSERT_TRUE (waitForText (out, "window ", 20s)) << readFile (err);
+		// The screenshot first, of the window as it opened; then the click.
+		ASSERT_TRUE (waitForText (out, "screenshot ", 20s)) << readFile (err);
+		std::string windowId;
+		std::istringstream (readFile (out)) >> windowId >> windowId;
+		const std::string xdotool = "DISPLAY=" + display.name + " xdotool ";
+		// BYPASS: the switch track at the top centre of (590, 658, 700, 718).
+		ASSERT_EQ (std::system ((xdotool + "mousemove --window " + windowId + " 645 667").c_str ()), 0);
+		std::this_thread::sleep_for (200ms);
+		ASSERT_EQ (std::system ((xdotool + "mousedown 1").c_str ()), 0);
+		std::this_thread::sleep_for (100ms);
+		ASSERT_EQ (std::system ((xdotool + "mouseup 1").c_str ()), 0);
+		EXPECT_TRUE (waitForText (out, "endEdit 107", 10s)) << readFile (out) << readFile (err);
+		// host's destructor ends the window
+	}
+	const std::string printed = readFile (out);
+	const auto begin = printed.find ("beginEdit 107\n");
+	const auto perform = printed.find ("performEdit 107 1\n");
+	const auto end = printed.find ("endEdit 107\n");
+	ASSERT_NE (begin, std::string::npos) << printed;
+	ASSERT_NE (perform, std::string::npos) << printed;
+	ASSERT_NE (end, std::string::npos) << printed;
+	EXPECT_LT (begin, perform);
+	EXPECT_LT (perform, end);
+
+	{
+		Child snapshot ({BRAKHOST_PATH, "snapshot", BRAK_BUNDLE_DIR, offscreen}, "", base + ".sout",
+		                base + ".serr");
+		ASSERT_EQ (snapshot.wait (30s), 0) << readFile (base + ".serr");
+	}
+	const PixelDifference d = compare (shot, offscreen);
+	ASSERT_TRUE (d.sameSize);
+	RecordProperty ("meanAbsoluteDifference", std::to_string (d.meanAbsolute));
+	RecordProperty ("fractionOfPixelsFarOff", std::to_string (d.fractionLarge));
+	// The same drawing code paints both, through Cairo on an X surface and in memory:
+	// edges may differ by antialiasing, nothing more.
+	EXPECT_LT (d.meanAbsolute, 1.0);
+	EXPECT_LT (d.fractionLarge, 0.005);
+
+	for (const auto& f :
+	     {out, err, shot, offscreen, base + ".sout", base + ".serr", base + "-xvfb.log"})
+		std::remove (f.c_str ());
+}
+
+} // namespace
+} // namespace BrakCompressorProVST
