@@ -28,7 +28,7 @@ TEST (FastTanh, RelativeErrorWithinBoundOverTheShapersRange)
 	// The shapers feed the tangent anything from 0 to far beyond saturation (drives up to
 	// 51 on samples of a few units). Every float from 1e-4 to 20 in steps of 16 ulps, and
 	// every float around the worst case, against the double tangent. (An exhaustive run
-	// over all floats below 20 gave 4.10e-7 at 5.8278761.)
+	// over all floats below 20 gave 3.51e-7 at 7.0988507.)
 	double worst = 0.0;
 	float worstAt = 0.f;
 	auto check = [&] (float x) {
@@ -48,7 +48,7 @@ TEST (FastTanh, RelativeErrorWithinBoundOverTheShapersRange)
 		bits += 16;
 		std::memcpy (&x, &bits, 4);
 	}
-	for (float x = 5.82f; x < 5.84f; x = std::nextafter (x, 6.f))
+	for (float x = 7.09f; x < 7.11f; x = std::nextafter (x, 8.f))
 		check (x);
 	for (float x = 1e-30f; x < 1e-4f; x *= 1.001f)
 		check (x);
