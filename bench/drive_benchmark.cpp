@@ -5,9 +5,10 @@
 //                          distortion and fuzz all at 100 %) on a loud signal, "Oversample"
 //                          index N (0 OFF, 1 4X, 2 8X, 3 16X, 4 32X), denormals flushed as
 //                          in process()
-//   BM_DriveSection/os:N   the drive section alone on the same signal; "speedup" is the
-//                          plain version below over this one, "max_diff" the largest
-//                          difference between their outputs
+//   BM_DriveSection/os:N/wide:W  the drive section alone on the same signal, with the
+//                          8-lane (AVX) kernels allowed or not; "speedup" is the plain
+//                          version below over this one, "max_diff" the largest difference
+//                          between their outputs
 //   BM_Oversampler/stages:K  one oversampler with the fuzz shaper, both channels, one
 //                          sample per call; again the plain version's time over this
 //                          one as "speedup"
@@ -289,6 +290,7 @@ void BM_DriveSection (benchmark::State& state)
 	const auto index = static_cast<int32_t> (state.range (0));
 	const int32_t stages = stagesForOversampleIndex (index);
 	const Settings settings = allStagesFull ();
+	HalfBandOversampler::allowWideVectors (state.range (1) != 0);
 	Audio a;
 
 	auto fast = std::make_unique<DriveSection> ();
@@ -339,6 +341,7 @@ void BM_DriveSection (benchmark::State& state)
 	state.counters["plain_x_realtime"] = 1.0 / plainSeconds;
 	state.counters["speedup"] = plainSeconds / fastSeconds;
 	state.counters["max_diff"] = maxDiff;
+	HalfBandOversampler::allowWideVectors (true);
 }
 
 void BM_Oversampler (benchmark::State& state)
@@ -385,5 +388,8 @@ void BM_Oversampler (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_DriveChain)->ArgName ("os")->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_DriveSection)->ArgName ("os")->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DriveSection)
+    ->ArgNames ({"os", "wide"})
+    ->ArgsProduct ({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Oversampler)->ArgName ("stages")->Arg (2)->Arg (5)->Unit (benchmark::kMillisecond);

@@ -5,19 +5,22 @@
 
 namespace BrakCompressorProVST {
 
-// The waveshapers of the three drive stages, x the sample and b the drive. Each comes as a
-// four-lane apply() for the oversampler's vector path and as scalar(), the same arithmetic
-// on one value, for its direct path. All three map 0 to 0.
+// The waveshapers of the three drive stages, x the sample and b the drive. Each comes as
+// apply() on float vectors of any width for the oversampler's vector paths and as
+// scalar(), the same arithmetic on one value, for its direct path. All three map 0 to 0.
+// kWideKernel: the oversampler has wide-vector kernels built for these three.
 
 // Asymmetric soft clip: the quadratic term pushes both polarities outward before the
 // tangent, and the negative side is driven at 0.6.
 struct OverdriveShaper
 {
-	static simd::f4 apply (simd::f4 x, simd::f4 b) noexcept
+	static constexpr bool kWideKernel = true;
+	template <typename V>
+	static V apply (V x, V b) noexcept
 	{
-		const simd::f4 u = x * b;
-		const simd::f4 v = u + 0.18f * u * simd::abs (u);
-		return tanh4 (simd::select (v >= 0.f, v, 0.6f * v));
+		const V u = x * b;
+		const V v = u + 0.18f * u * (u < 0.f ? -u : u);
+		return tanhLanes (v >= 0.f ? v : 0.6f * v);
 	}
 	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
 };
@@ -25,10 +28,12 @@ struct OverdriveShaper
 // Hard clip of a tangent, three quarters, over a quarter of the clipped linear signal.
 struct DistortionShaper
 {
-	static simd::f4 apply (simd::f4 x, simd::f4 b) noexcept
+	static constexpr bool kWideKernel = true;
+	template <typename V>
+	static V apply (V x, V b) noexcept
 	{
-		const simd::f4 c = simd::atLeast (simd::atMost (0.6f * x * b, simd::splat (1.f)), simd::splat (-1.f));
-		return 0.75f * tanh4 (3.2f * tanh4 (x * b)) + 0.25f * c;
+		const V c = simd::atLeast (simd::atMost (0.6f * x * b, V {} + 1.f), V {} - 1.f);
+		return 0.75f * tanhLanes (3.2f * tanhLanes (x * b)) + 0.25f * c;
 	}
 	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
 };
@@ -37,9 +42,11 @@ struct DistortionShaper
 // through zero.
 struct FuzzShaper
 {
-	static simd::f4 apply (simd::f4 x, simd::f4 b) noexcept
+	static constexpr bool kWideKernel = true;
+	template <typename V>
+	static V apply (V x, V b) noexcept
 	{
-		return tanh4 (4.5f * tanh4 (1.8f * x * b + 0.144f)) - 0.5673172f;
+		return tanhLanes (4.5f * tanhLanes (1.8f * x * b + 0.144f)) - 0.5673172f;
 	}
 	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
 };

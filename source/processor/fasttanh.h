@@ -14,27 +14,32 @@ namespace BrakCompressorProVST {
 // on tanh rounds to within 3 ulps of 1 in single precision; the argument is held at
 // 7.9386916, where the fit evaluated as below gives exactly 1, so that saturation is exact
 // and the polynomials cannot overflow.
-inline simd::f4 tanh4 (simd::f4 x)
+//
+// Written for any width of float vector: the drive's wide kernels use it on 8 lanes.
+template <typename V>
+inline V tanhLanes (V x)
 {
 	using namespace simd;
 	constexpr float kLimit = 7.93869162f;
 	// a NaN fails both comparisons and passes through as NaN
-	x = atLeast (atMost (x, splat (kLimit)), splat (-kLimit));
+	x = atLeast (atMost (x, V {} + kLimit), V {} - kLimit);
 	// Estrin's scheme: the powers of x^2 and the coefficient pairs in parallel, which
 	// halves the chain of dependent steps of Horner's rule
-	const f4 t = x * x;
-	const f4 t2 = t * t;
-	const f4 t4 = t2 * t2;
-	const f4 p01 = t * 6.37261928875436e-04f + 4.89352455891786e-03f;
-	const f4 p23 = t * 5.12229709037114e-08f + 1.48572235717979e-05f;
-	const f4 p45 = t * 2.00018790482477e-13f - 8.60467152213735e-11f;
-	const f4 p6 = t2 * -2.76076847742355e-16f;
-	const f4 p = ((p01 + t2 * p23) + t4 * (p45 + p6)) * x;
-	const f4 q01 = t * 2.26843463243900e-03f + 4.89352518554385e-03f;
-	const f4 q23 = t * 1.19825839466702e-06f + 1.18534705686654e-04f;
-	const f4 q = q01 + t2 * q23;
+	const V t = x * x;
+	const V t2 = t * t;
+	const V t4 = t2 * t2;
+	const V p01 = t * 6.37261928875436e-04f + 4.89352455891786e-03f;
+	const V p23 = t * 5.12229709037114e-08f + 1.48572235717979e-05f;
+	const V p45 = t * 2.00018790482477e-13f - 8.60467152213735e-11f;
+	const V p6 = t2 * -2.76076847742355e-16f;
+	const V p = ((p01 + t2 * p23) + t4 * (p45 + p6)) * x;
+	const V q01 = t * 2.26843463243900e-03f + 4.89352518554385e-03f;
+	const V q23 = t * 1.19825839466702e-06f + 1.18534705686654e-04f;
+	const V q = q01 + t2 * q23;
 	return p / q;
 }
+
+inline simd::f4 tanh4 (simd::f4 x) { return tanhLanes (x); }
 
 // The same computation for one value, so that scalar and vector paths agree bit for bit.
 inline float fastTanh (float x) { return tanh4 (simd::splat (x))[0]; }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace BrakCompressorProVST {
 
@@ -98,6 +99,12 @@ public:
 	// takes 8 base-rate samples at 32X and 64 at 4X.
 	static constexpr int32_t kRunRows = 128;
 
+	// Whether runs may take the wide-vector kernels (8 lanes, two rows at a time) where
+	// the build has them and the CPU can run them. They give the same results bit for bit;
+	// the switch lets tests and benchmarks compare both. On by default; process-wide.
+	static void allowWideVectors (bool allowed);
+	static bool usesWideVectors ();
+
 	// For inspection by tests: every history value is zero.
 	bool isHistoryClear () const;
 	const OversamplerStage& getStage (int32_t index) const { return stages[index]; }
@@ -111,6 +118,23 @@ private:
 };
 
 namespace halfband {
+
+// The wide kernels, built in their own unit with AVX enabled, for the shapers that declare
+// kWideKernel: the same run as processRun with two rows per vector.
+template <typename Shaper>
+void processRunWide (OversamplerStage* stages, int32_t stageCount, float* left, float* right,
+                     const float* drive, int32_t count) noexcept;
+bool wideVectorsUsable () noexcept;
+
+template <typename S, typename = void>
+struct HasWideKernel : std::false_type
+{
+};
+template <typename S>
+struct HasWideKernel<S, std::void_t<decltype (S::kWideKernel)>>
+    : std::bool_constant<S::kWideKernel>
+{
+};
 
 // One filter over a run of rows: z holds the 7 history rows and then n new rows, oldest
 // first; out[j] = sum over i of taps[i] x z[j + 7 - i]. The products are summed as a tree
@@ -237,20 +261,35 @@ template <typename Shaper>
 void HalfBandOversampler::processStereoBlock (float* left, float* right, const float* drive,
                                               int32_t count) noexcept
 {
-	const int32_t stages = getActiveStages ();
-	if (stages == 0)
+	const int32_t stageCount = getActiveStages ();
+	if (stageCount == 0)
 	{
 		processRun<0, Shaper> (left, right, drive, count);
 		return;
 	}
-	const int32_t run = kRunRows >> (stages - 1);
+	const int32_t run = kRunRows >> (stageCount - 1);
+#if BRAK_WIDE_KERNELS
+	if constexpr (halfband::HasWideKernel<Shaper>::value)
+	{
+		if (halfband::wideVectorsUsable ())
+		{
+			for (int32_t start = 0; start < count; start += run)
+			{
+				const int32_t n = count - start < run ? count - start : run;
+				halfband::processRunWide<Shaper> (stages, stageCount, left + start,
+				                                  right + start, drive + start, n);
+			}
+			return;
+		}
+	}
+#endif
 	for (int32_t start = 0; start < count; start += run)
 	{
 		const int32_t n = count - start < run ? count - start : run;
 		float* l = left + start;
 		float* r = right + start;
 		const float* d = drive + start;
-		switch (stages)
+		switch (stageCount)
 		{
 			case 1: processRun<1, Shaper> (l, r, d, n); break;
 			case 2: processRun<2, Shaper> (l, r, d, n); break;

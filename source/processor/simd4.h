@@ -41,9 +41,17 @@ inline f4 fromBits (i4 v) { return (f4)v; }
 
 inline f4 abs (f4 v) { return fromBits (bits (v) & 0x7fffffff); }
 
-// Lane-wise limits; a NaN in v passes through.
-inline f4 atMost (f4 v, f4 limit) { return limit < v ? limit : v; }
-inline f4 atLeast (f4 v, f4 limit) { return v < limit ? limit : v; }
+// Lane-wise limits, for vectors of any width; a NaN in v passes through.
+template <typename V>
+inline V atMost (V v, V limit)
+{
+	return limit < v ? limit : v;
+}
+template <typename V>
+inline V atLeast (V v, V limit)
+{
+	return v < limit ? limit : v;
+}
 
 // Lane-wise choice: where the mask (a comparison result) is set, a, else b.
 inline f4 select (i4 mask, f4 a, f4 b) { return fromBits ((bits (a) & mask) | (bits (b) & ~mask)); }

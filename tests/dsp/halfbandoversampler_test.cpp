@@ -379,6 +379,53 @@ TEST (HalfBandOversampler, BlockEqualsSampleBySample)
 	}
 }
 
+// The wide-vector kernels (where the CPU has them) and the four-lane path give the same
+// samples bit for bit, for every shaper, stage count and run length.
+TEST (HalfBandOversampler, WideKernelsMatchFourLanePath)
+{
+	HalfBandOversampler::allowWideVectors (true);
+	if (!HalfBandOversampler::usesWideVectors ())
+		GTEST_SKIP () << "no wide kernels on this build or CPU";
+	const std::vector<float> a = noise (300, 10, 1.5f);
+	const std::vector<float> b = noise (300, 11, 1.5f);
+	std::vector<float> drive (a.size ());
+	for (size_t i = 0; i < drive.size (); ++i)
+		drive[i] = 1.f + static_cast<float> ((i * 13) % 51);
+	auto run = [&] (bool wide, int32_t stages, int which, std::vector<float>& l, std::vector<float>& r) {
+		HalfBandOversampler::allowWideVectors (wide);
+		auto os = makeOversampler (stages);
+		l = a;
+		r = b;
+		// runs of 1, 2, 3, ... samples, so that odd rows and odd runs occur at every rate
+		for (size_t start = 0, n = 1; start < a.size (); start += n, ++n)
+		{
+			n = std::min (n, a.size () - start);
+			const auto count = static_cast<int32_t> (n);
+			float* pl = l.data () + start;
+			float* pr = r.data () + start;
+			const float* pd = drive.data () + start;
+			if (which == 0)
+				os->processStereoBlock<OverdriveShaper> (pl, pr, pd, count);
+			else if (which == 1)
+				os->processStereoBlock<DistortionShaper> (pl, pr, pd, count);
+			else
+				os->processStereoBlock<FuzzShaper> (pl, pr, pd, count);
+		}
+	};
+	for (int which = 0; which < 3; ++which)
+	{
+		for (int32_t stages = 1; stages <= HalfBandOversampler::kMaxStages; ++stages)
+		{
+			std::vector<float> wl, wr, pl, pr;
+			run (true, stages, which, wl, wr);
+			run (false, stages, which, pl, pr);
+			EXPECT_EQ (wl, pl) << "shaper " << which << ", " << stages << " stages";
+			EXPECT_EQ (wr, pr) << "shaper " << which << ", " << stages << " stages";
+		}
+	}
+	HalfBandOversampler::allowWideVectors (true);
+}
+
 // One channel stepped on its own leaves the channels at different points in their
 // histories; the vector path then still gives what the direct path gives.
 TEST (HalfBandOversampler, StereoPathAfterOneChannelCallsStaysExact)
