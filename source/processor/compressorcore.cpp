@@ -128,8 +128,9 @@ void CompressorCore::compress (float& yL, float& yR, float peak) noexcept
 		satLowL = (1.f - a) * yL + a * satLowL;
 		satLowR = (1.f - a) * yR + a * satLowR;
 		// The four shapers are independent: one vector pass (high L, low L, high R, low R)
-		// with the single-precision tanh the drive stages use, a third faster than four
-		// library calls; outputs stay within a float step of the library's.
+		// with the single-precision tanh the drive stages use (relative error below 4e-7),
+		// much faster than four library calls; outputs stay within a few float steps of
+		// what tanhf gives.
 		const simd::f4 shaped = tanh4 (simd::f4 {(yL - satLowL) * kHi, satLowL * kLo,
 		                                         (yR - satLowR) * kHi, satLowR * kLo});
 		yL = yL + (kBandMix * shaped[0] + kBandMix * shaped[1] - yL) * s;
