@@ -59,12 +59,16 @@ TEST_F (EditorLinkTest, AViewDestroyedWhileAttachedIsForgotten)
 	ASSERT_NE (openEditor (), nullptr);
 	// A host that drops its last reference without removing the view first.
 	VSTGUI::CFrame* orphanFrame = frame (); // never closed: we clean it up below
+	auto* meter = gainReductionMeterOf (orphanFrame);
+	ASSERT_NE (meter, nullptr);
 	view = nullptr;
 	editor = nullptr;
 	attached = false;
-	// Must not reach the destroyed editor.
+	// Must not reach the destroyed editor (whose views still exist here, so a call
+	// through a stale pointer would move the meter).
 	EXPECT_EQ (controller->setParamNormalized (kParamGainReduction, 0.8), kResultOk);
 	EXPECT_EQ (controller->setParamNormalized (kParamOutputLevelR, 0.8), kResultOk);
+	EXPECT_EQ (meter->getDisplayLevel (), 0.f);
 	orphanFrame->removeAll (true);
 	orphanFrame->forget ();
 }
