@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../parameters/parameterid.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,8 +13,11 @@ namespace BrakCompressorProVST {
 // values and when a control reports a change.
 
 // The controls' parameters, in the order the editor loads them at open.
-constexpr std::array<uint32_t, 16> kBoundParameters {100, 101, 102, 103, 104, 105, 106, 107,
-                                                     109, 110, 111, 112, 113, 114, 115, 121};
+constexpr std::array<uint32_t, 16> kBoundParameters {
+    kParamInputGain,  kParamThreshold,   kParamRatio,      kParamAttRel,
+    kParamAutoMakeup, kParamOutputGain,  kParamSaturation, kParamBypass,
+    kParamOverdriveOn, kParamOverdrive,  kParamDistortionOn, kParamDistortion,
+    kParamFuzzOn,     kParamFuzz,        kParamDriveFilter, kParamOversample};
 
 // Plain control value for a normalised parameter value; nothing for a parameter that has
 // no control (the meters and unknown identifiers).
