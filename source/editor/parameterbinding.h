@@ -14,10 +14,10 @@ namespace BrakCompressorProVST {
 
 // The controls' parameters, in the order the editor loads them at open.
 constexpr std::array<uint32_t, 16> kBoundParameters {
-    kParamInputGain,  kParamThreshold,   kParamRatio,      kParamAttRel,
-    kParamAutoMakeup, kParamOutputGain,  kParamSaturation, kParamBypass,
+    kParamInputGain,   kParamThreshold,  kParamRatio,        kParamAttRel,
+    kParamAutoMakeup,  kParamOutputGain, kParamSaturation,   kParamBypass,
     kParamOverdriveOn, kParamOverdrive,  kParamDistortionOn, kParamDistortion,
-    kParamFuzzOn,     kParamFuzz,        kParamDriveFilter, kParamOversample};
+    kParamFuzzOn,      kParamFuzz,       kParamDriveFilter,  kParamOversample};
 
 // Plain control value for a normalised parameter value; nothing for a parameter that has
 // no control (the meters and unknown identifiers).
