@@ -137,7 +137,7 @@ class ControllerHarness
 public:
 	ControllerHarness ()
 	{
-		EXPECT_EQ (controller->initialize (host.get ()), Steinberg::kResultOk);
+		EXPECT_EQ (controller->initialize (&host), Steinberg::kResultOk);
 	}
 	~ControllerHarness () { controller->terminate (); }
 
@@ -174,8 +174,9 @@ public:
 		return out;
 	}
 
-	Steinberg::IPtr<Steinberg::Vst::HostApplication> host =
-	    Steinberg::owned (new Steinberg::Vst::HostApplication);
+	// The SDK's host context does no reference counting (addRef and release answer 1):
+	// it lives as long as the harness.
+	Steinberg::Vst::HostApplication host;
 	Steinberg::IPtr<BrakCompressorProController> controller =
 	    Steinberg::owned (new BrakCompressorProController);
 };
@@ -189,7 +190,7 @@ public:
 	ProcessorHarness ()
 	{
 		using namespace Steinberg::Vst;
-		EXPECT_EQ (processor->initialize (host.get ()), Steinberg::kResultOk);
+		EXPECT_EQ (processor->initialize (&host), Steinberg::kResultOk);
 		ProcessSetup setup {kRealtime, kSample32, kMaxBlock, 48000.0};
 		EXPECT_EQ (processor->setupProcessing (setup), Steinberg::kResultOk);
 		EXPECT_EQ (processor->setActive (true), Steinberg::kResultOk);
@@ -267,8 +268,9 @@ public:
 
 	Settings settings () const { return processor->currentSettings (); }
 
-	Steinberg::IPtr<Steinberg::Vst::HostApplication> host =
-	    Steinberg::owned (new Steinberg::Vst::HostApplication);
+	// The SDK's host context does no reference counting (addRef and release answer 1):
+	// it lives as long as the harness.
+	Steinberg::Vst::HostApplication host;
 	Steinberg::IPtr<BrakCompressorProProcessor> processor =
 	    Steinberg::owned (new BrakCompressorProProcessor);
 };
