@@ -22,7 +22,10 @@ struct OverdriveShaper
 		const V v = u + 0.18f * u * (u < 0.f ? -u : u);
 		return tanhLanes (v >= 0.f ? v : 0.6f * v);
 	}
-	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
+	static float scalar (float x, float b) noexcept
+	{
+		return apply (simd::splat (x), simd::splat (b))[0];
+	}
 };
 
 // Hard clip of a tangent, three quarters, over a quarter of the clipped linear signal.
@@ -35,7 +38,10 @@ struct DistortionShaper
 		const V c = simd::atLeast (simd::atMost (0.6f * x * b, V {} + 1.f), V {} - 1.f);
 		return 0.75f * tanhLanes (3.2f * tanhLanes (x * b)) + 0.25f * c;
 	}
-	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
+	static float scalar (float x, float b) noexcept
+	{
+		return apply (simd::splat (x), simd::splat (b))[0];
+	}
 };
 
 // Biased double tangent; the constant is tanh(4.5 tanh(0.144)), so the curve passes
@@ -48,7 +54,10 @@ struct FuzzShaper
 	{
 		return tanhLanes (4.5f * tanhLanes (1.8f * x * b + 0.144f)) - 0.5673172f;
 	}
-	static float scalar (float x, float b) noexcept { return apply (simd::splat (x), simd::splat (b))[0]; }
+	static float scalar (float x, float b) noexcept
+	{
+		return apply (simd::splat (x), simd::splat (b))[0];
+	}
 };
 
 inline float overdriveShape (float x, float b) { return OverdriveShaper::scalar (x, b); }

@@ -59,17 +59,18 @@ void filterRowsWide (HalfBandFilter& f, simd::f4* z, int32_t n, simd::f4* out) n
 	for (; j + 1 < n; j += 2)
 	{
 		const simd::f4* x = z + j + 7;
-		store2 (out + j, ((t0 * load2 (x) + t1 * load2 (x - 1)) + (t2 * load2 (x - 2) + t3 * load2 (x - 3))) +
-		                     ((t4 * load2 (x - 4) + t5 * load2 (x - 5)) + (t6 * load2 (x - 6) + t7 * load2 (x - 7))));
+		const f8 low = (t0 * load2 (x) + t1 * load2 (x - 1)) + (t2 * load2 (x - 2) + t3 * load2 (x - 3));
+		const f8 high =
+		    (t4 * load2 (x - 4) + t5 * load2 (x - 5)) + (t6 * load2 (x - 6) + t7 * load2 (x - 7));
+		store2 (out + j, low + high);
 	}
 	if (j < n)
 	{
 		const simd::f4* x = z + j + 7;
-		const w4 r = ((plain (f.laneTaps[0]) * plain (x[0]) + plain (f.laneTaps[1]) * plain (x[-1])) +
-		              (plain (f.laneTaps[2]) * plain (x[-2]) + plain (f.laneTaps[3]) * plain (x[-3]))) +
-		             ((plain (f.laneTaps[4]) * plain (x[-4]) + plain (f.laneTaps[5]) * plain (x[-5])) +
-		              (plain (f.laneTaps[6]) * plain (x[-6]) + plain (f.laneTaps[7]) * plain (x[-7])));
-		out[j] = lanes (r);
+		w4 p[8];
+		for (int32_t i = 0; i < 8; ++i)
+			p[i] = plain (f.laneTaps[i]) * plain (x[-i]);
+		out[j] = lanes (((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7])));
 	}
 	for (int32_t i = 0; i < 7; ++i)
 		f.history[i] = z[n + i];

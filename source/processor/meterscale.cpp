@@ -14,6 +14,9 @@ float levelToMeter (float peak)
 	return std::max (std::min (v, 1.f), 0.f);
 }
 
-float gainReductionToMeter (float gainReductionDb) { return std::min (gainReductionDb * 0.05f, 1.f); }
+float gainReductionToMeter (float gainReductionDb)
+{
+	return std::min (gainReductionDb * 0.05f, 1.f);
+}
 
 } // namespace BrakCompressorProVST
