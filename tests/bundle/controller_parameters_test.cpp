@@ -227,8 +227,9 @@ TEST (ControllerThroughBundleState, FollowsTheProcessorAfterASync)
 	}
 }
 
-// What a user types after --set resolves through the controller: the list and switch
-// display strings work even where the parameter's own reader refuses them.
+// The three texts users type after --set that the readers alone would not all take:
+// a list entry with a colon, a list entry that is a number, and a switch's display text
+// (more settings in parametersetting_test.cpp).
 TEST_F (ControllerThroughBundle, SettingsByTitleAndDisplayedValue)
 {
 	struct Case
@@ -243,8 +244,6 @@ TEST_F (ControllerThroughBundle, SettingsByTitleAndDisplayedValue)
 	    {"Att/Rel", "1176", kParamAttRel, 1.0},
 	    {"Bypass", "On", kParamBypass, 1.0},
 	    {"Fuzz On", "Off", kParamFuzzOn, 0.0},
-	    {"Oversample", "32X", kParamOversample, 1.0},
-	    {"Threshold", "-30", kParamThreshold, 0.5},
 	};
 	for (const Case& k : cases)
 	{
