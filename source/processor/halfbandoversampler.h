@@ -76,8 +76,9 @@ public:
 	void setActiveStages (int32_t stages);
 	int32_t getActiveStages () const { return activeStages.load (std::memory_order_relaxed); }
 
-	// One sample of one channel, the direct way: each branch on its own, summed in tap
-	// order, the shaper called through its function pointer.
+	// One sample of one channel, the direct way: each branch on its own (its tap products
+	// summed pairwise, in the order the vector paths use), the shaper called through its
+	// function pointer. Work buffers of 32 samples.
 	float processSample (float x, int32_t channel, const ShaperCall& call) noexcept;
 
 	// Both channels of one sample at once, with the same arithmetic per channel as
