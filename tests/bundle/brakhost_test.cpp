@@ -127,6 +127,27 @@ TEST (Brakhost, InfoDescribesTheFactory)
 	EXPECT_EQ (run.exitCode, 0) << run.errors;
 }
 
+TEST (Brakhost, BenchReportsTheRealTimeFactor)
+{
+	// Only the report and its sanity are checked here; speed itself is not a test matter.
+	const std::string command = quote (BRAKHOST_PATH) + " bench " + quote (BRAK_BUNDLE_DIR) +
+	                            " --seconds 0.05 --runs 1 --set Ratio=4:1 2>&1";
+	FILE* pipe = ::popen (command.c_str (), "r");
+	ASSERT_NE (pipe, nullptr);
+	char line[512] = {};
+	const bool gotLine = std::fgets (line, sizeof (line), pipe) != nullptr;
+	const int status = ::pclose (pipe);
+	ASSERT_TRUE (gotLine);
+	EXPECT_EQ (WIFEXITED (status) ? WEXITSTATUS (status) : -1, 0) << line;
+	double factor = 0.0;
+	ASSERT_EQ (std::sscanf (line, "real-time factor: %lfx", &factor), 1) << line;
+	EXPECT_GT (factor, 0.0);
+
+	const RunResult bad = runBrakhost ({"bench", BRAK_BUNDLE_DIR, "--seconds", "0"});
+	EXPECT_EQ (bad.exitCode, 1);
+	EXPECT_NE (bad.errors.find ("--seconds"), std::string::npos) << bad.errors;
+}
+
 // Stands for a plain text file made in the test's folder.
 const std::string kTextFile = "<text file>";
 

@@ -30,16 +30,8 @@ EditorSession::EditorSession (PluginInstance& plugin, const std::vector<std::str
 	if (!editController)
 		throw HostError ("the plug-in has no edit controller, so it has no editor");
 	// A host's own edits reach the controller as normalised values.
-	for (const auto& text : params)
-	{
-		const ParameterAssignment a = parseNormalizedAssignment (text, editController);
+	for (const ParameterAssignment& a : parseAssignments (editController, params, sets))
 		editController->setParamNormalized (a.id, a.normalized);
-	}
-	for (const auto& text : sets)
-	{
-		const ParameterAssignment a = parseSetting (*editController, text);
-		editController->setParamNormalized (a.id, a.normalized);
-	}
 	plugView = owned (editController->createView (Vst::ViewType::kEditor));
 	if (!plugView)
 		throw HostError ("the plug-in offers no editor view");

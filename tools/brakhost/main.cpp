@@ -1,5 +1,7 @@
 // brakhost: a small command-line VST 3 host. `info` describes a module, `render` runs a
-// WAV file through a plug-in offline.
+// WAV file through a plug-in offline, `bench` measures its speed, `snapshot` and `editor`
+// show its editor.
+#include "bench.h"
 #include "describe.h"
 #include "editorwindow.h"
 #include "snapshot.h"
@@ -81,19 +83,9 @@ int runRender (const RenderOptions& options)
 
 	// --param values first, then --set; a later value for the same parameter wins.
 	std::vector<ParameterPoint> settings;
-	for (const auto& text : options.params)
-	{
-		const ParameterAssignment a = parseNormalizedAssignment (text, plugin.controller ());
+	for (const ParameterAssignment& a :
+	     parseAssignments (plugin.controller (), options.params, options.sets))
 		settings.push_back ({a.id, a.normalized, 0});
-	}
-	if (!options.sets.empty () && !plugin.controller ())
-		throw HostError ("--set needs the plug-in's edit controller, and this plug-in has none; "
-		                 "use --param ID=normalised");
-	for (const auto& text : options.sets)
-	{
-		const ParameterAssignment a = parseSetting (*plugin.controller (), text);
-		settings.push_back ({a.id, a.normalized, 0});
-	}
 
 	const bool showProgress = ::isatty (STDERR_FILENO) && input.seconds () > kProgressMinimumSeconds;
 	ProgressBar bar;
@@ -159,6 +151,17 @@ int main (int argc, char** argv)
 	editorCommand->add_option ("--seconds", window.seconds,
 	                           "keep the window this long (default: until it is closed)");
 
+	BenchOptions bench;
+	auto* benchCommand = app.add_subcommand (
+	    "bench", "measure the plug-in's real-time factor on loud stereo 48 kHz audio");
+	benchCommand->add_option ("BUNDLE", bench.bundle, "the .vst3 bundle")->required ();
+	benchCommand->add_option ("--param", bench.params, "ID=normalised value in [0, 1]");
+	benchCommand->add_option ("--set", bench.sets,
+	                          "\"Title=value\": a plain value or list entry, read by the plug-in");
+	benchCommand->add_option ("--seconds", bench.seconds, "seconds of audio per run (default 10)");
+	benchCommand->add_option ("--runs", bench.runs, "runs; the median is reported (default 5)");
+	benchCommand->add_option ("--block", bench.blockSize, "block size in samples (default 512)");
+
 	try
 	{
 		app.parse (argc, argv);
@@ -181,6 +184,8 @@ int main (int argc, char** argv)
 			return runSnapshot (snapshot);
 		if (editorCommand->parsed ())
 			return runEditorWindow (window);
+		if (benchCommand->parsed ())
+			return runBench (bench);
 		return runRender (render);
 	}
 	catch (const std::exception& e)

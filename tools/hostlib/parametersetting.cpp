@@ -200,5 +200,20 @@ ParameterAssignment parseNormalizedAssignment (const std::string& assignment,
 	return {static_cast<ParamID> (id), *value};
 }
 
+std::vector<ParameterAssignment> parseAssignments (IEditController* controller,
+                                                   const std::vector<std::string>& params,
+                                                   const std::vector<std::string>& sets)
+{
+	std::vector<ParameterAssignment> result;
+	for (const auto& text : params)
+		result.push_back (parseNormalizedAssignment (text, controller));
+	if (!sets.empty () && !controller)
+		throw HostError ("--set needs the plug-in's edit controller, and this plug-in has none; "
+		                 "use --param ID=normalised");
+	for (const auto& text : sets)
+		result.push_back (parseSetting (*controller, text));
+	return result;
+}
+
 } // namespace Host
 } // namespace BrakCompressorProVST

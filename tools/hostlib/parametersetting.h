@@ -3,6 +3,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <string>
+#include <vector>
 
 namespace BrakCompressorProVST {
 namespace Host {
@@ -34,6 +35,13 @@ ParameterAssignment parseSetting (Steinberg::Vst::IEditController& controller,
 // parameters. Throws HostError.
 ParameterAssignment parseNormalizedAssignment (const std::string& assignment,
                                                Steinberg::Vst::IEditController* controller);
+
+// Every --param ("ID=normalised") and then every --set ("Title=value") of a command line,
+// in that order, so that a later value for the same parameter wins. --set needs the
+// controller; without one it is refused. Throws HostError.
+std::vector<ParameterAssignment> parseAssignments (Steinberg::Vst::IEditController* controller,
+                                                   const std::vector<std::string>& params,
+                                                   const std::vector<std::string>& sets);
 
 } // namespace Host
 } // namespace BrakCompressorProVST
