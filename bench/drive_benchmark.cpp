@@ -22,6 +22,7 @@
 #include "processor/flushdenormals.h"
 #include "processor/oversampling.h"
 #include "processor/signalchain.h"
+#include "support/directdrive.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,66 +136,32 @@ float plainFuzz (float x, float b)
 	return std::tanh (4.5f * std::tanh (1.8f * x * b + 0.144f)) - 0.5673172f;
 }
 
-// The drive section the obvious way: left channel finished before the right.
-class PlainDrive
+// The drive section the obvious way (left channel finished before the right) on the plain
+// oversamplers and the C library's tangent.
+struct PlainStages
+{
+	explicit PlainStages (int32_t stages)
+	    : oversamplers {PlainOversampler (stages), PlainOversampler (stages),
+	                    PlainOversampler (stages)}
+	{
+	}
+	float operator() (int stage, float x, int32_t channel, float drive)
+	{
+		static constexpr float (*shapes[3]) (float, float) = {&plainOverdrive, &plainDistortion,
+		                                                       &plainFuzz};
+		return oversamplers[stage].process (x, channel, drive, shapes[stage]);
+	}
+	PlainOversampler oversamplers[3];
+};
+
+class PlainDrive : public Reference::DirectDrive<PlainStages>
 {
 public:
 	PlainDrive (const Settings& s, int32_t stages)
-	    : od (stages), dist (stages), fuzz (stages), settings (s)
+	    : Reference::DirectDrive<PlainStages> (PlainStages (stages))
 	{
-		const float r = 1.f / static_cast<float> (kSampleRate);
-		ad = std::exp (static_cast<float> (s.driveFilterHz) * -6.2831855f * r);
-		ao = std::exp (r * -13823.008f);
-		at = std::exp (r * -11309.733f);
-		amount[0] = static_cast<float> (s.overdrivePercent * 0.01);
-		amount[1] = static_cast<float> (s.distortionPercent * 0.01);
-		amount[2] = static_cast<float> (s.fuzzPercent * 0.01);
+		prepare (s, kSampleRate);
 	}
-
-	void process (float& yL, float& yR, float p)
-	{
-		float* y[2] = {&yL, &yR};
-		const float w = std::min (p * 2.857143f, 1.f);
-		float low[2];
-		for (int c = 0; c < 2; ++c)
-		{
-			low1[c] = ad * low1[c] + (1.f - ad) * *y[c];
-			low2[c] = (1.f - ad) * low1[c] + ad * low2[c];
-			low[c] = low2[c];
-			*y[c] -= low[c];
-		}
-		const float f = w * amount[0];
-		for (int c = 0; c < 2; ++c)
-		{
-			if (f > 0.0005f)
-				*y[c] = (od.process (*y[c], c, 1.f + 15.f * f, &plainOverdrive) - *y[c]) * f + *y[c];
-			odTone[c] = (1.f - ao) * *y[c] + ao * odTone[c];
-			*y[c] = (odTone[c] - *y[c]) * f * 0.5f + *y[c];
-		}
-		const float g = w * amount[1];
-		for (int c = 0; c < 2; ++c)
-		{
-			if (g > 0.0005f)
-				*y[c] = (dist.process (*y[c], c, 1.f + 26.f * g, &plainDistortion) - *y[c]) * g + *y[c];
-			distTone[c] = at * distTone[c] + (1.f - at) * *y[c];
-			*y[c] = (*y[c] - distTone[c]) * g * 0.6f + *y[c];
-		}
-		const float gate = p <= 0.02f ? 0.f : p < 0.09f ? (p - 0.02f) * 14.285712f : 1.f;
-		const float h = gate * w * amount[2];
-		for (int c = 0; c < 2; ++c)
-		{
-			if (h > 0.0005f)
-				*y[c] = (fuzz.process (*y[c], c, 1.f + 50.f * h, &plainFuzz) - *y[c]) * h + *y[c];
-			*y[c] += low[c];
-		}
-	}
-
-private:
-	PlainOversampler od, dist, fuzz;
-	Settings settings;
-	float ad = 0.f, ao = 0.f, at = 0.f;
-	float amount[3] = {};
-	float low1[2] = {}, low2[2] = {}, odTone[2] = {}, distTone[2] = {};
 };
 
 // ---------------------------------------------------------------------------------------

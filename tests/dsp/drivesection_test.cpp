@@ -5,6 +5,7 @@
 #include "processor/drivesection.h"
 #include "processor/driveshapers.h"
 #include "processor/fasttanh.h"
+#include "support/directdrive.h"
 
 #include <gtest/gtest.h>
 
@@ -142,101 +143,30 @@ TEST (DriveShapers, MatchTheirFormulas)
 // ---------------------------------------------------------------------------------------
 // the section against a direct model
 
-// The section written the direct way, one channel after the other through the
-// oversamplers' one-channel path.
-class DirectDrive
+// The direct model on the oversamplers' one-channel path with the section's own shapers.
+struct OneChannelStages
 {
-public:
-	DirectDrive ()
-	{
-		for (auto& os : oversamplers)
-			os = std::make_unique<HalfBandOversampler> ();
-	}
+	std::unique_ptr<HalfBandOversampler> oversamplers[3] = {
+	    std::make_unique<HalfBandOversampler> (), std::make_unique<HalfBandOversampler> (),
+	    std::make_unique<HalfBandOversampler> ()};
+
 	void setStages (int32_t n)
 	{
 		for (auto& os : oversamplers)
 			os->setActiveStages (n);
 	}
-	void prepare (const Settings& s, double fs)
+	float operator() (int stage, float x, int32_t channel, float drive)
 	{
-		settings = s;
-		const float r = 1.f / static_cast<float> (fs);
-		ad = std::exp (static_cast<float> (s.driveFilterHz) * -6.2831855f * r);
-		ao = std::exp (r * -13823.008f);
-		at = std::exp (r * -11309.733f);
-		amount[0] = static_cast<float> (s.overdrivePercent * 0.01);
-		amount[1] = static_cast<float> (s.distortionPercent * 0.01);
-		amount[2] = static_cast<float> (s.fuzzPercent * 0.01);
-		depth = 0.f;
+		static constexpr ShapeFunction shapes[3] = {&overdriveShape, &distortionShape, &fuzzShape};
+		return oversamplers[stage]->processSample (x, channel, {drive, shapes[stage]});
 	}
-	void process (float& yL, float& yR, float p)
-	{
-		if (!settings.overdriveOn && !settings.distortionOn && !settings.fuzzOn)
-			return;
-		float* y[2] = {&yL, &yR};
-		const float w = std::min (p * 2.857143f, 1.f);
-		float low[2];
-		for (int c = 0; c < 2; ++c)
-		{
-			low1[c] = ad * low1[c] + (1.f - ad) * *y[c];
-			low2[c] = (1.f - ad) * low1[c] + ad * low2[c];
-			low[c] = low2[c];
-			*y[c] = *y[c] - low[c];
-		}
-		float f = 0.f, g = 0.f, h = 0.f;
-		if (settings.overdriveOn)
-		{
-			f = w * amount[0];
-			for (int c = 0; c < 2; ++c)
-			{
-				if (f > 0.0005f)
-				{
-					const float z = oversamplers[0]->processSample (*y[c], c, {1.f + 15.f * f, &overdriveShape});
-					*y[c] = (z - *y[c]) * f + *y[c];
-				}
-				odTone[c] = (1.f - ao) * *y[c] + ao * odTone[c];
-				*y[c] = (odTone[c] - *y[c]) * f * 0.5f + *y[c];
-			}
-		}
-		if (settings.distortionOn)
-		{
-			g = w * amount[1];
-			for (int c = 0; c < 2; ++c)
-			{
-				if (g > 0.0005f)
-				{
-					const float z = oversamplers[1]->processSample (*y[c], c, {1.f + 26.f * g, &distortionShape});
-					*y[c] = (z - *y[c]) * g + *y[c];
-				}
-				distTone[c] = at * distTone[c] + (1.f - at) * *y[c];
-				*y[c] = (*y[c] - distTone[c]) * g * 0.6f + *y[c];
-			}
-		}
-		if (settings.fuzzOn)
-		{
-			const float gate = p <= 0.02f ? 0.f : p < 0.09f ? (p - 0.02f) * 14.285712f : 1.f;
-			h = gate * w * amount[2];
-			if (h > 0.0005f)
-			{
-				for (int c = 0; c < 2; ++c)
-				{
-					const float z = oversamplers[2]->processSample (*y[c], c, {1.f + 50.f * h, &fuzzShape});
-					*y[c] = (z - *y[c]) * h + *y[c];
-				}
-			}
-		}
-		for (int c = 0; c < 2; ++c)
-			*y[c] = *y[c] + low[c];
-		depth = std::max (depth, std::max (f, std::max (g, h)));
-	}
-	float depth = 0.f;
+};
 
-private:
-	Settings settings;
-	float ad = 0.f, ao = 0.f, at = 0.f;
-	float amount[3] = {};
-	float low1[2] = {}, low2[2] = {}, odTone[2] = {}, distTone[2] = {};
-	std::unique_ptr<HalfBandOversampler> oversamplers[3];
+class DirectDrive : public Reference::DirectDrive<OneChannelStages>
+{
+public:
+	DirectDrive () : Reference::DirectDrive<OneChannelStages> (OneChannelStages {}) {}
+	void setStages (int32_t n) { stages ().setStages (n); }
 };
 
 // A test signal: a bass line, a high tone and noise with a swelling envelope, so that the
