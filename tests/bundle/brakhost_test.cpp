@@ -1,5 +1,7 @@
 // brakhost as a user runs it: the built program, its exit status, its stderr and the
 // files it leaves behind.
+#include "brakhostrun.h"
+
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -18,39 +20,7 @@
 namespace BrakCompressorProVST {
 namespace {
 
-struct RunResult
-{
-	int exitCode {-1};
-	std::string errors; // stderr
-};
-
-std::string quote (const std::string& text)
-{
-	std::string quoted = "'";
-	for (char c : text)
-		quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
-	return quoted + "'";
-}
-
-RunResult runBrakhost (const std::vector<std::string>& args)
-{
-	// ctest runs tests as parallel processes: every path here is private to one process.
-	const std::string errorFile =
-	    testing::TempDir () + "brakhost-stderr-" + std::to_string (::getpid ()) + ".txt";
-	std::string command = quote (BRAKHOST_PATH);
-	for (const auto& arg : args)
-		command += " " + quote (arg);
-	command += " >/dev/null 2>" + quote (errorFile);
-	RunResult result;
-	const int status = std::system (command.c_str ());
-	result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-	std::ifstream in (errorFile);
-	std::stringstream text;
-	text << in.rdbuf ();
-	result.errors = text.str ();
-	std::remove (errorFile.c_str ());
-	return result;
-}
+using namespace BrakhostRun;
 
 // A fresh, empty folder for one test, removed with everything in it afterwards.
 struct ScratchFolder

@@ -1,5 +1,7 @@
 // `brakhost snapshot`: the editor of the built bundle, created through the controller's
 // IPlugView and drawn offscreen to PNG, as a user runs it.
+#include "brakhostrun.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -19,38 +21,7 @@
 namespace BrakCompressorProVST {
 namespace {
 
-std::string quote (const std::string& text)
-{
-	std::string quoted = "'";
-	for (char c : text)
-		quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
-	return quoted + "'";
-}
-
-struct RunResult
-{
-	int exitCode {-1};
-	std::string errors;
-};
-
-RunResult runBrakhost (const std::vector<std::string>& args)
-{
-	const std::string errorFile =
-	    testing::TempDir () + "snapshot-stderr-" + std::to_string (::getpid ()) + ".txt";
-	std::string command = quote (BRAKHOST_PATH);
-	for (const auto& arg : args)
-		command += " " + quote (arg);
-	command += " >/dev/null 2>" + quote (errorFile);
-	RunResult result;
-	const int status = std::system (command.c_str ());
-	result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-	std::ifstream in (errorFile);
-	std::stringstream text;
-	text << in.rdbuf ();
-	result.errors = text.str ();
-	std::remove (errorFile.c_str ());
-	return result;
-}
+using namespace BrakhostRun;
 
 struct Rgb
 {
