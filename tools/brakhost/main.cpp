@@ -98,6 +98,15 @@ int runRender (const RenderOptions& options)
 	return 0;
 }
 
+// The two ways of giving parameter values, shared by every subcommand that loads a plug-in.
+void addSettingOptions (CLI::App& command, std::vector<std::string>& params,
+                        std::vector<std::string>& sets)
+{
+	command.add_option ("--param", params, "ID=normalised value in [0, 1]");
+	command.add_option ("--set", sets,
+	                    "\"Title=value\": a plain value or list entry, read by the plug-in");
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -117,9 +126,7 @@ int main (int argc, char** argv)
 	renderCommand->add_option ("BUNDLE", render.bundle, "the .vst3 bundle")->required ();
 	renderCommand->add_option ("IN", render.input, "input audio file")->required ();
 	renderCommand->add_option ("OUT", render.output, "output WAV file (32-bit float)")->required ();
-	renderCommand->add_option ("--param", render.params, "ID=normalised value in [0, 1]");
-	renderCommand->add_option ("--set", render.sets,
-	                           "\"Title=value\": a plain value or list entry, read by the plug-in");
+	addSettingOptions (*renderCommand, render.params, render.sets);
 	renderCommand->add_option ("--block", render.blockSize, "block size in samples (default 512)");
 
 	SnapshotOptions snapshot;
@@ -127,9 +134,7 @@ int main (int argc, char** argv)
 	    "snapshot", "draw the plug-in's editor offscreen into a PNG file (no display needed)");
 	snapshotCommand->add_option ("BUNDLE", snapshot.bundle, "the .vst3 bundle")->required ();
 	snapshotCommand->add_option ("OUT", snapshot.output, "output PNG file")->required ();
-	snapshotCommand->add_option ("--param", snapshot.params, "ID=normalised value in [0, 1]");
-	snapshotCommand->add_option ("--set", snapshot.sets,
-	                             "\"Title=value\": a plain value or list entry, read by the plug-in");
+	addSettingOptions (*snapshotCommand, snapshot.params, snapshot.sets);
 	snapshotCommand->add_option ("--scale", snapshot.scale, "1 or 2 (pixels per point)");
 	snapshotCommand->add_option ("--meters", snapshot.meters,
 	                             "gr,drive,inL,inR,outL,outR: six normalised meter values");
@@ -138,9 +143,7 @@ int main (int argc, char** argv)
 	auto* editorCommand = app.add_subcommand (
 	    "editor", "open the plug-in's editor in an X11 window; edits are printed to stdout");
 	editorCommand->add_option ("BUNDLE", window.bundle, "the .vst3 bundle")->required ();
-	editorCommand->add_option ("--param", window.params, "ID=normalised value in [0, 1]");
-	editorCommand->add_option ("--set", window.sets,
-	                           "\"Title=value\": a plain value or list entry, read by the plug-in");
+	addSettingOptions (*editorCommand, window.params, window.sets);
 	editorCommand->add_option ("--screenshot", window.screenshot,
 	                           "PNG file: a picture of the window (then quit, unless --seconds)");
 	editorCommand->add_option ("--screenshot-after", window.screenshotAfterSeconds,
@@ -155,9 +158,7 @@ int main (int argc, char** argv)
 	auto* benchCommand = app.add_subcommand (
 	    "bench", "measure the plug-in's real-time factor on loud stereo 48 kHz audio");
 	benchCommand->add_option ("BUNDLE", bench.bundle, "the .vst3 bundle")->required ();
-	benchCommand->add_option ("--param", bench.params, "ID=normalised value in [0, 1]");
-	benchCommand->add_option ("--set", bench.sets,
-	                          "\"Title=value\": a plain value or list entry, read by the plug-in");
+	addSettingOptions (*benchCommand, bench.params, bench.sets);
 	benchCommand->add_option ("--seconds", bench.seconds, "seconds of audio per run (default 10)");
 	benchCommand->add_option ("--runs", bench.runs, "runs; the median is reported (default 5)");
 	benchCommand->add_option ("--block", bench.blockSize, "block size in samples (default 512)");
