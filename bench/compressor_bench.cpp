@@ -12,6 +12,8 @@
 #include "processor/flushdenormals.h"
 #include "processor/signalchain.h"
 
+#include "loudsignal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,16 +39,7 @@ struct Audio
 	{
 		if (!loud)
 			return;
-		// two tones per channel, peaks around -3.5 dBFS: about 20 dB of reduction at -30 dB
-		// and 4:1, so the saturation runs at full depth
-		const double w = 2.0 * M_PI / kSampleRate;
-		for (int32_t i = 0; i < kSecond; ++i)
-		{
-			inL[i] = static_cast<float> (0.45 * std::sin (w * 220.0 * i) +
-			                             0.22 * std::sin (w * 3300.0 * i));
-			inR[i] = static_cast<float> (0.45 * std::sin (w * 330.0 * i) +
-			                             0.22 * std::sin (w * 4100.0 * i));
-		}
+		Bench::fillLoudTones (inL, inR, kSampleRate);
 	}
 };
 

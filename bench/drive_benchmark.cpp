@@ -24,6 +24,8 @@
 #include "processor/signalchain.h"
 #include "support/directdrive.h"
 
+#include "loudsignal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -167,23 +169,16 @@ public:
 // ---------------------------------------------------------------------------------------
 // signal and settings
 
-// Two tones per channel, peaks around -3.5 dBFS: well above the level where the drive
-// stages reach full depth (0.35), so every stage shapes on almost every sample.
+// The loud material, with the peak the drive section reads for its level weight.
 struct Audio
 {
 	std::vector<float> inL, inR, peak, outL, outR;
 
 	Audio () : inL (kSecond), inR (kSecond), peak (kSecond), outL (kSecond), outR (kSecond)
 	{
-		const double w = 2.0 * M_PI / kSampleRate;
+		Bench::fillLoudTones (inL, inR, kSampleRate);
 		for (int32_t i = 0; i < kSecond; ++i)
-		{
-			inL[i] = static_cast<float> (0.45 * std::sin (w * 220.0 * i) +
-			                             0.22 * std::sin (w * 3300.0 * i));
-			inR[i] = static_cast<float> (0.45 * std::sin (w * 330.0 * i) +
-			                             0.22 * std::sin (w * 4100.0 * i));
 			peak[i] = std::max (std::fabs (inL[i]), std::fabs (inR[i]));
-		}
 	}
 };
 
@@ -206,6 +201,20 @@ void report (benchmark::State& state)
 }
 
 double cpuSeconds () { return static_cast<double> (std::clock ()) / CLOCKS_PER_SEC; }
+
+// CPU seconds per call of f over the benchmark's own iterations.
+template <typename F>
+double timeIterations (benchmark::State& state, F&& f)
+{
+	const double t0 = cpuSeconds ();
+	int64_t runs = 0;
+	for (auto _ : state)
+	{
+		f ();
+		++runs;
+	}
+	return (cpuSeconds () - t0) / static_cast<double> (runs);
+}
 
 // CPU seconds of one call of f, the best of `runs`.
 template <typename F>
@@ -296,14 +305,7 @@ void BM_DriveSection (benchmark::State& state)
 		                     static_cast<double> (std::fabs (plainR[i] - a.outR[i]))});
 	fast->reset ();
 
-	const double t0 = cpuSeconds ();
-	int64_t runs = 0;
-	for (auto _ : state)
-	{
-		fastSecond ();
-		++runs;
-	}
-	const double fastSeconds = (cpuSeconds () - t0) / static_cast<double> (runs);
+	const double fastSeconds = timeIterations (state, fastSecond);
 	report (state);
 	state.counters["plain_x_realtime"] = 1.0 / plainSeconds;
 	state.counters["speedup"] = plainSeconds / fastSeconds;
@@ -340,14 +342,7 @@ void BM_Oversampler (benchmark::State& state)
 	};
 	const double plainSeconds = bestOf (3, plainSecond);
 
-	const double t0 = cpuSeconds ();
-	int64_t runs = 0;
-	for (auto _ : state)
-	{
-		fastSecond ();
-		++runs;
-	}
-	const double fastSeconds = (cpuSeconds () - t0) / static_cast<double> (runs);
+	const double fastSeconds = timeIterations (state, fastSecond);
 	report (state);
 	state.counters["speedup"] = plainSeconds / fastSeconds;
 }
