@@ -83,12 +83,15 @@ void CompressorCore::prepareBlock (const Settings& s, double sampleRate)
 	block.levelCoeff = levelCoeff.load (std::memory_order_relaxed);
 }
 
-CompressorCore::Input CompressorCore::inputStage (float uL, float uR) noexcept
+void CompressorCore::trackInputLevel (float uL, float uR) noexcept
 {
 	// the slow input tracker watches the signal before the input gain
 	inputLevelDb = follow (inputLevelDb, levelDb (std::max (std::fabs (uL), std::fabs (uR))),
 	                       block.levelCoeff);
+}
 
+CompressorCore::Input CompressorCore::applyInputGain (float uL, float uR) const noexcept
+{
 	Input x {block.inputGain * uL, block.inputGain * uR, 0.f};
 	// A huge but finite sample can overflow at +24 dB; an infinite level would turn the
 	// envelope into NaN for good, so such a sample counts as silence, as non-finite input

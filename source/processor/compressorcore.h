@@ -45,7 +45,16 @@ public:
 	void prepareBlock (const Settings& settings, double sampleRate);
 
 	// Input level tracking on the raw pair, then the input gain.
-	Input inputStage (float uL, float uR) noexcept;
+	Input inputStage (float uL, float uR) noexcept
+	{
+		trackInputLevel (uL, uR);
+		return applyInputGain (uL, uR);
+	}
+	// The two halves of inputStage, for callers that run the chain in passes over a run
+	// of samples: the gain feeds the first pass, while the tracker must advance right
+	// before each sample's output stage, whose make-up reads it.
+	void trackInputLevel (float uL, float uR) noexcept;
+	Input applyInputGain (float uL, float uR) const noexcept;
 	// Detection, gain computer, envelope, gain and saturation: x pair in, y pair out.
 	void compress (float& yL, float& yR, float peak) noexcept;
 	// Output level tracking, make-up and output gain.

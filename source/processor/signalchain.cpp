@@ -32,8 +32,6 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 	meters = BlockMeters {};
 	compressor.prepareBlock (settings, sampleRate);
 	drive.prepareBlock (settings, sampleRate);
-	if (drive.isActive ())
-		inputGainStage.prepareBlock (settings, sampleRate);
 
 	if (!drive.isActive ())
 	{
@@ -71,12 +69,11 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 // works through a whole run), so the block goes in runs: the compressor up to saturation
 // for the run, the drive section over the run, then the output stage for the run. Nothing
 // later feeds back into an earlier step, with one exception: the automatic make-up of a
-// sample reads the input level tracker as it stands after that same sample. So the
-// tracker of the compressor advances in the output pass, right before each sample's
-// output stage, while the first pass takes its input gain from inputGainStage, a second
-// core prepared with the same settings whose own tracker nobody reads. The result is the
-// same as one sample after the other; every input sample of a run is read before its
-// output is written, so in-place buffers are fine.
+// sample reads the input level tracker as it stands after that same sample. So the first
+// pass applies only the input gain, and the tracker advances in the output pass, right
+// before each sample's output stage. The result is the same as one sample after the
+// other; every input sample of a run is read before its output is written, so in-place
+// buffers are fine.
 void SignalChain::processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
                                     int32_t numSamples, BlockMeters& meters) noexcept
 {
@@ -92,7 +89,7 @@ void SignalChain::processWithDrive (const float* inL, const float* inR, float* o
 			const int32_t i = start + k;
 			// input gain
 			const CompressorCore::Input x =
-			    inputGainStage.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
+			    compressor.applyInputGain (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
 			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
 			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
 
@@ -111,7 +108,7 @@ void SignalChain::processWithDrive (const float* inL, const float* inR, float* o
 			const int32_t i = start + k;
 			// input level tracking of this sample, then make-up and output gain; left first
 			// so that in mono the right result stays
-			compressor.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
+			compressor.trackInputLevel (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
 			compressor.outputStage (yL[k], yR[k]);
 			outL[i] = yL[k];
 			outR[i] = yR[k];

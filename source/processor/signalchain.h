@@ -50,7 +50,6 @@ private:
 
 	double sampleRate = 44100.0;
 	CompressorCore compressor;
-	CompressorCore inputGainStage; // input gain only, for the runs of processWithDrive()
 	DriveSection drive;
 };
 
