@@ -1,10 +1,11 @@
 // brakhost: a small command-line VST 3 host. `info` describes a module, `render` runs a
 // WAV file through a plug-in offline, `bench` measures its speed, `snapshot` and `editor`
-// show its editor.
+// show its editor, `validate` checks it as a strict host would.
 #include "bench.h"
 #include "describe.h"
 #include "editorwindow.h"
 #include "snapshot.h"
+#include "validate.h"
 
 #include "hostlib/audiofile.h"
 #include "hostlib/hosterror.h"
@@ -163,6 +164,11 @@ int main (int argc, char** argv)
 	benchCommand->add_option ("--runs", bench.runs, "runs; the median is reported (default 5)");
 	benchCommand->add_option ("--block", bench.blockSize, "block size in samples (default 512)");
 
+	std::string validateBundle;
+	auto* validateCommand = app.add_subcommand (
+	    "validate", "run conformance checks against a plug-in through its VST 3 interfaces");
+	validateCommand->add_option ("BUNDLE", validateBundle, "the .vst3 bundle")->required ();
+
 	try
 	{
 		app.parse (argc, argv);
@@ -187,6 +193,8 @@ int main (int argc, char** argv)
 			return runEditorWindow (window);
 		if (benchCommand->parsed ())
 			return runBench (bench);
+		if (validateCommand->parsed ())
+			return runValidate (validateBundle);
 		return runRender (render);
 	}
 	catch (const std::exception& e)
