@@ -355,6 +355,12 @@ CheckResult busConsistency (PluginInstance& plugin)
 	return {};
 }
 
+std::string busName (MediaType type, BusDirection direction, int32 index)
+{
+	return std::string (type == kAudio ? "audio " : "event ") +
+	       (direction == kInput ? "input" : "output") + " bus index " + std::to_string (index);
+}
+
 CheckResult invalidBusIndices (PluginInstance& plugin)
 {
 	IComponent& component = plugin.component ();
@@ -366,13 +372,13 @@ CheckResult invalidBusIndices (PluginInstance& plugin)
 			{
 				BusInfo info{};
 				if (component.getBusInfo (type, direction, index, info) == kResultOk)
-					return "getBusInfo accepted bus index " + std::to_string (index);
+					return "getBusInfo accepted " + busName (type, direction, index);
 				if (component.activateBus (type, direction, index, true) == kResultOk)
-					return "activateBus accepted bus index " + std::to_string (index);
+					return "activateBus accepted " + busName (type, direction, index);
 				SpeakerArrangement arr = 0;
 				if (type == kAudio &&
 				    plugin.processor ().getBusArrangement (direction, index, arr) == kResultOk)
-					return "getBusArrangement accepted bus index " + std::to_string (index);
+					return "getBusArrangement accepted " + busName (type, direction, index);
 			}
 		}
 	return {};
