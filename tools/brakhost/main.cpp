@@ -4,6 +4,7 @@
 #include "bench.h"
 #include "describe.h"
 #include "editorwindow.h"
+#include "preset.h"
 #include "snapshot.h"
 #include "validate.h"
 
@@ -12,6 +13,7 @@
 #include "hostlib/module.h"
 #include "hostlib/parametersetting.h"
 #include "hostlib/plugininstance.h"
+#include "hostlib/presetfile.h"
 #include "hostlib/render.h"
 
 #include <CLI/CLI.hpp>
@@ -35,6 +37,7 @@ struct RenderOptions
 	std::string output;
 	std::vector<std::string> params;
 	std::vector<std::string> sets;
+	std::string preset; // applied first, before --param and --set
 	int blockSize {512};
 };
 
@@ -81,6 +84,8 @@ int runRender (const RenderOptions& options)
 
 	const auto module = Module::load (options.bundle);
 	PluginInstance plugin (module);
+	if (!options.preset.empty ())
+		applyPreset (plugin, options.preset);
 
 	// --param values first, then --set; a later value for the same parameter wins.
 	std::vector<ParameterPoint> settings;
@@ -129,6 +134,8 @@ int main (int argc, char** argv)
 	renderCommand->add_option ("OUT", render.output, "output WAV file (32-bit float)")->required ();
 	addSettingOptions (*renderCommand, render.params, render.sets);
 	renderCommand->add_option ("--block", render.blockSize, "block size in samples (default 512)");
+	renderCommand->add_option ("--preset", render.preset,
+	                           ".vstpreset file applied before --param and --set");
 
 	SnapshotOptions snapshot;
 	auto* snapshotCommand = app.add_subcommand (
@@ -164,6 +171,21 @@ int main (int argc, char** argv)
 	benchCommand->add_option ("--runs", bench.runs, "runs; the median is reported (default 5)");
 	benchCommand->add_option ("--block", bench.blockSize, "block size in samples (default 512)");
 
+	auto* presetCommand = app.add_subcommand ("preset", "write or show VST 3 preset files");
+	presetCommand->require_subcommand (1);
+	PresetSaveOptions presetSave;
+	auto* presetSaveCommand = presetCommand->add_subcommand (
+	    "save", "write the plug-in's state with the given settings as a .vstpreset file");
+	presetSaveCommand->add_option ("BUNDLE", presetSave.bundle, "the .vst3 bundle")->required ();
+	presetSaveCommand->add_option ("OUT", presetSave.output, "output .vstpreset file")->required ();
+	addSettingOptions (*presetSaveCommand, presetSave.params, presetSave.sets);
+	std::string presetShowBundle;
+	std::string presetShowFile;
+	auto* presetShowCommand = presetCommand->add_subcommand (
+	    "show", "load a .vstpreset file into the plug-in and print its settings");
+	presetShowCommand->add_option ("BUNDLE", presetShowBundle, "the .vst3 bundle")->required ();
+	presetShowCommand->add_option ("FILE", presetShowFile, "the .vstpreset file")->required ();
+
 	std::string validateBundle;
 	auto* validateCommand = app.add_subcommand (
 	    "validate", "run conformance checks against a plug-in through its VST 3 interfaces");
@@ -195,6 +217,10 @@ int main (int argc, char** argv)
 			return runBench (bench);
 		if (validateCommand->parsed ())
 			return runValidate (validateBundle);
+		if (presetSaveCommand->parsed ())
+			return runPresetSave (presetSave);
+		if (presetShowCommand->parsed ())
+			return runPresetShow (presetShowBundle, presetShowFile);
 		return runRender (render);
 	}
 	catch (const std::exception& e)

@@ -1,0 +1,42 @@
+# Factory presets: resource/presets/presets.txt lists them; each becomes
+# presets/<Name>.vstpreset in the build tree, written by brakhost from the built bundle,
+# so a preset always holds exactly what this build's processor saves.
+set(BRAK_PRESET_TABLE ${PROJECT_SOURCE_DIR}/resource/presets/presets.txt)
+set(BRAK_PRESET_DIR ${PROJECT_BINARY_DIR}/presets CACHE INTERNAL "")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BRAK_PRESET_TABLE})
+
+file(STRINGS ${BRAK_PRESET_TABLE} _lines)
+set(_files)
+set(_name "")
+set(_args)
+# One pass over the lines; a trailing empty entry closes the last preset.
+foreach(_line IN LISTS _lines ITEMS "[]")
+  string(STRIP "${_line}" _line)
+  if(_line MATCHES "^#" OR _line STREQUAL "")
+    continue()
+  endif()
+  if(_line MATCHES "^\\[(.*)\\]$")
+    if(NOT _name STREQUAL "")
+      set(_file "${BRAK_PRESET_DIR}/${_name}.vstpreset")
+      add_custom_command(OUTPUT "${_file}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${BRAK_PRESET_DIR}
+        COMMAND brakhost preset save ${BRAK_BUNDLE_DIR} "${_file}" ${_args}
+        DEPENDS brakhost Brakmoor2_3 ${BRAK_PRESET_TABLE}
+        COMMENT "Writing preset ${_name}"
+        VERBATIM)
+      list(APPEND _files "${_file}")
+    endif()
+    set(_name "${CMAKE_MATCH_1}")
+    set(_args)
+  else()
+    list(APPEND _args --set "${_line}")
+  endif()
+endforeach()
+
+add_custom_target(brak_presets ALL DEPENDS ${_files})
+if(TARGET brak_bundle_tests)
+  add_dependencies(brak_bundle_tests brak_presets)
+endif()
+
+# Where VST 3 hosts on Linux look for a plug-in's presets: vendor, then plug-in name.
+install(FILES ${_files} DESTINATION "$ENV{HOME}/.vst3/presets/Orvane Audio/Brakmoor 2.3")
