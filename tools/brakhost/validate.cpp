@@ -45,6 +45,13 @@ constexpr int32 kDefaultBlock = 64;
 constexpr double kSilence = 1e-6;
 // Longest tail the tail check waits for, so that a reverb's long tail keeps the run short.
 constexpr double kMaxTailSeconds = 10.0;
+// Filter ringing shorter than one block, past the declared tail, is let through: a
+// dynamics processor that reports no tail commonly decays over a few samples (ours, from
+// the saturation's band split, falls below -140 dBFS within about 30 samples). The SDK's
+// own test allows no ringing at all.
+constexpr int64 kTailGraceSamples = kDefaultBlock;
+// How long the output must stay silent after the declared tail.
+constexpr double kTailWatchSeconds = 0.5;
 constexpr int32 kRandomBlocks = 100;
 constexpr uint32 kRandomSeed = 20261217;
 
@@ -522,6 +529,36 @@ CheckResult silenceFlags (PluginInstance& plugin)
 	return {};
 }
 
+// The host's input buffers are read-only to the plug-in: a host may feed the same buffer
+// to several plug-ins.
+CheckResult inputNotOverwritten (PluginInstance& plugin)
+{
+	Rig rig (plugin, kDefaultBlock);
+	if (auto p = rig.problem (); !p.empty ())
+		return p;
+	std::mt19937 random (kRandomSeed);
+	std::vector<float> before;
+	for (int block = 0; block < 8; ++block)
+	{
+		rig.fillNoise (kDefaultBlock, random);
+		before.clear ();
+		for (int32 b = 0; b < rig.data.numInputs; ++b)
+			for (int32 c = 0; c < rig.data.inputs[b].numChannels; ++c)
+				before.insert (before.end (), rig.data.inputs[b].channelBuffers32[c],
+				               rig.data.inputs[b].channelBuffers32[c] + kDefaultBlock);
+		if (auto p = rig.processChecked (kDefaultBlock); !p.empty ())
+			return p;
+		size_t k = 0;
+		for (int32 b = 0; b < rig.data.numInputs; ++b)
+			for (int32 c = 0; c < rig.data.inputs[b].numChannels; ++c)
+				for (int32 i = 0; i < kDefaultBlock; ++i, ++k)
+					if (rig.data.inputs[b].channelBuffers32[c][i] != before[k])
+						return "input bus " + std::to_string (b) + " channel " +
+						       std::to_string (c) + " was written to";
+	}
+	return {};
+}
+
 CheckResult silenceInSilenceOut (PluginInstance& plugin)
 {
 	Rig rig (plugin, kDefaultBlock);
@@ -564,7 +601,13 @@ CheckResult parameterFlush (PluginInstance& plugin)
 	rig.data.inputs = inputs;
 	rig.data.outputs = outputs;
 	if (r != kResultOk)
-		return "the flush answered " + resultText (r);
+		return "the flush without buffers answered " + resultText (r);
+	for (const auto& info : infos)
+		if (!(info.flags & ParameterInfo::kIsReadOnly))
+			rig.addChange (info.id, info.defaultNormalizedValue);
+	const tresult withBuffers = rig.process (0);
+	if (withBuffers != kResultOk)
+		return "the flush with buffers answered " + resultText (withBuffers);
 	std::mt19937 random (kRandomSeed);
 	rig.fillNoise (kDefaultBlock, random);
 	return rig.processChecked (kDefaultBlock);
@@ -603,38 +646,41 @@ CheckResult automation (PluginInstance& plugin)
 	return {};
 }
 
+// After a burst, the output must fall silent once the declared tail (and latency) has
+// passed, and stay silent: a plug-in that rings longer than it says gets cut off by hosts
+// that stop processing after the tail.
 CheckResult processTail (PluginInstance& plugin)
 {
 	const uint32 tail = plugin.processor ().getTailSamples ();
-	if (tail == kInfiniteTail)
-		return {};
-	if (tail > kMaxTailSeconds * kSampleRate)
+	if (tail == kInfiniteTail || tail > kMaxTailSeconds * kSampleRate)
 		return {};
 	Rig rig (plugin, kDefaultBlock);
 	if (auto p = rig.problem (); !p.empty ())
 		return p;
 	std::mt19937 random (kRandomSeed);
-	// A burst, then silence for the tail plus the plug-in's latency and a block.
 	for (int block = 0; block < 8; ++block)
 	{
 		rig.fillNoise (kDefaultBlock, random);
 		if (auto p = rig.processChecked (kDefaultBlock); !p.empty ())
 			return p;
 	}
-	const int64 wait = int64 (tail) + plugin.processor ().getLatencySamples () + kDefaultBlock;
-	for (int64 done = 0; done < wait; done += kDefaultBlock)
+	const int64 quietFrom =
+	    int64 (tail) + plugin.processor ().getLatencySamples () + kTailGraceSamples;
+	const int64 end = quietFrom + int64 (kTailWatchSeconds * kSampleRate);
+	for (int64 start = 0; start < end; start += kDefaultBlock)
 	{
 		rig.fillInput (kDefaultBlock, [] (int32, int32) { return 0.0; });
 		if (auto p = rig.processChecked (kDefaultBlock); !p.empty ())
 			return p;
+		if (start < quietFrom)
+			continue;
+		const double peak = rig.outputPeak (kDefaultBlock);
+		if (peak > kSilence)
+			return "getTailSamples says " + std::to_string (tail) + " samples, but " +
+			       std::to_string (start) +
+			       " samples after the input stopped the output still peaks at " +
+			       std::to_string (peak);
 	}
-	rig.fillInput (kDefaultBlock, [] (int32, int32) { return 0.0; });
-	if (auto p = rig.processChecked (kDefaultBlock); !p.empty ())
-		return p;
-	const double peak = rig.outputPeak (kDefaultBlock);
-	if (peak > kSilence)
-		return "getTailSamples says " + std::to_string (tail) +
-		       " samples, but the output still peaks at " + std::to_string (peak) + " after it";
 	return {};
 }
 
@@ -1139,6 +1185,7 @@ int runValidate (const std::string& bundle)
 	withFresh ("process format 64-bit", format64);
 	withFresh ("variable block sizes", variableBlockSizes);
 	withFresh ("silence flags", silenceFlags);
+	withFresh ("input buffers left unchanged", inputNotOverwritten);
 	withFresh ("silence in gives silence out", silenceInSilenceOut);
 	withFresh ("parameter flush", parameterFlush);
 	withFresh ("automation, a point per sample", automation);
