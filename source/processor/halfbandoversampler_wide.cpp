@@ -49,6 +49,18 @@ inline w4 plain (simd::f4 v)
 	return r;
 }
 
+// Lanes picked from a (0 to 3) and b (4 to 7). GCC and clang name the shuffle differently;
+// simd4.h has the same, but this unit keeps its own copy (see the top).
+template <int A, int B, int C, int D>
+inline w4 pick (w4 a, w4 b)
+{
+#if defined(__clang__)
+	return __builtin_shufflevector (a, b, A, B, C, D);
+#else
+	return __builtin_shuffle (a, b, m4 {A, B, C, D});
+#endif
+}
+
 // filterRows on two rows per vector, with the same pairwise tree per lane.
 void filterRowsWide (HalfBandFilter& f, simd::f4* z, int32_t n, simd::f4* out) noexcept
 {
@@ -100,8 +112,8 @@ void runWide (OversamplerStage* stages, float* left, float* right, const float* 
 			for (int32_t m = 0; m < n / 2; ++m)
 			{
 				const w4 r = plain (rows[m]);
-				z[7 + 2 * m] = lanes (__builtin_shuffle (r, m4 {0, 0, 2, 2}));
-				z[8 + 2 * m] = lanes (__builtin_shuffle (r, m4 {1, 1, 3, 3}));
+				z[7 + 2 * m] = lanes (pick<0, 0, 2, 2> (r, r));
+				z[8 + 2 * m] = lanes (pick<1, 1, 3, 3> (r, r));
 			}
 		}
 		filterRowsWide (f, z, n, rows);
@@ -150,9 +162,8 @@ void runWide (OversamplerStage* stages, float* left, float* right, const float* 
 			{
 				const w4 a = plain (rows[2 * k]);
 				const w4 b = plain (rows[2 * k + 1]);
-				const w4 y = __builtin_shuffle (a, b, m4 {0, 2, 4, 6}) +
-				             __builtin_shuffle (a, b, m4 {1, 3, 5, 7});
-				rows[k] = lanes (__builtin_shuffle (y, m4 {0, 2, 1, 3}));
+				const w4 y = pick<0, 2, 4, 6> (a, b) + pick<1, 3, 5, 7> (a, b);
+				rows[k] = lanes (pick<0, 2, 1, 3> (y, y));
 			}
 		}
 	}

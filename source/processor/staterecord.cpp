@@ -2,9 +2,20 @@
 
 #include "base/source/fstreamer.h"
 
+#include <cmath>
+
 namespace BrakCompressorProVST {
 
 using namespace Steinberg;
+
+namespace {
+
+// A stored level that is not a number or infinite keeps the value the field came in with:
+// taken as stored, it would turn every following sample into NaN in the processor and
+// show a knob without a position in the controller.
+float finiteOr (float stored, float kept) { return std::isfinite (stored) ? stored : kept; }
+
+} // namespace
 
 StateGroups readStateRecord (IBStream& stream, StateRecord& record)
 {
@@ -21,13 +32,13 @@ StateGroups readStateRecord (IBStream& stream, StateRecord& record)
 	// unchecked: a 28-byte record restores with bypass off
 	if (!s.readInt32 (a.bypass))
 		a.bypass = 0;
-	record.inputGainDb = a.inputGainDb;
-	record.thresholdDb = a.thresholdDb;
+	record.inputGainDb = finiteOr (a.inputGainDb, record.inputGainDb);
+	record.thresholdDb = finiteOr (a.thresholdDb, record.thresholdDb);
 	record.ratioIndex = clampRatioIndex (a.ratioIndex);
 	record.attRelIndex = clampAttRelIndex (a.attRelIndex);
 	record.autoMakeup = a.autoMakeup;
-	record.outputGainDb = a.outputGainDb;
-	record.saturationPercent = a.saturationPercent;
+	record.outputGainDb = finiteOr (a.outputGainDb, record.outputGainDb);
+	record.saturationPercent = finiteOr (a.saturationPercent, record.saturationPercent);
 	record.bypass = a.bypass;
 	groups.compressor = true;
 
@@ -38,11 +49,11 @@ StateGroups readStateRecord (IBStream& stream, StateRecord& record)
 	    s.readInt32 (b.fuzzOn) && s.readFloat (b.fuzzPercent))
 	{
 		record.overdriveOn = b.overdriveOn;
-		record.overdrivePercent = b.overdrivePercent;
+		record.overdrivePercent = finiteOr (b.overdrivePercent, record.overdrivePercent);
 		record.distortionOn = b.distortionOn;
-		record.distortionPercent = b.distortionPercent;
+		record.distortionPercent = finiteOr (b.distortionPercent, record.distortionPercent);
 		record.fuzzOn = b.fuzzOn;
-		record.fuzzPercent = b.fuzzPercent;
+		record.fuzzPercent = finiteOr (b.fuzzPercent, record.fuzzPercent);
 		groups.drive = true;
 	}
 
@@ -50,7 +61,7 @@ StateGroups readStateRecord (IBStream& stream, StateRecord& record)
 	float driveFilterHz = 0.f;
 	if (s.readFloat (driveFilterHz))
 	{
-		record.driveFilterHz = driveFilterHz;
+		record.driveFilterHz = finiteOr (driveFilterHz, record.driveFilterHz);
 		groups.driveFilter = true;
 	}
 	int32 oversampleIndex = 0;

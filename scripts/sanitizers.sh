@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Checking builds, each in a folder of its own next to the normal build:
+#   build-asan  the plug-in, brakhost and the whole test suite under AddressSanitizer and
+#               UndefinedBehaviorSanitizer, run by ctest
+#   build-tsan  the setState/process race test under ThreadSanitizer
+# Any report ends the program that made it with an error, so the run fails.
+#   bash scripts/sanitizers.sh
+# BRAK_ASAN_DIR and BRAK_TSAN_DIR choose other build folders.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(dirname "$here")"
+asan="${BRAK_ASAN_DIR:-$repo/build-asan}"
+tsan="${BRAK_TSAN_DIR:-$repo/build-tsan}"
+
+# Set for the builds too: the module's post-build step runs an instrumented program.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+echo "sanitizers: address and undefined behaviour ($asan)"
+cmake -S "$repo" -B "$asan" -G Ninja -DBRAK_SANITIZE=address,undefined >/dev/null
+cmake --build "$asan" -j "$(nproc)"
+ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
+
+echo "sanitizers: threads, the state restore racing the audio thread ($tsan)"
+cmake -S "$repo" -B "$tsan" -G Ninja -DBRAK_SANITIZE=thread >/dev/null
+cmake --build "$tsan" -j "$(nproc)" --target brak_staterace_test
+"$tsan/tests/brak_staterace_test"

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpus (corpus/state, corpus/process); run by hand.
+
+State seeds are stored records: whole, each shorter length that the reader treats
+differently, and records with values outside the parameters' ranges. Process seeds are
+block scripts in the layout process_fuzz.cpp reads."""
+import math
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+# name, format: f float32, i int32 (record order)
+FIELDS = [
+    ("inputGainDb", "f", 0.0), ("thresholdDb", "f", -20.0), ("ratioIndex", "i", 2),
+    ("attRelIndex", "i", 0), ("autoMakeup", "i", 0), ("outputGainDb", "f", 0.0),
+    ("saturationPercent", "f", 25.0), ("bypass", "i", 0), ("overdriveOn", "i", 0),
+    ("overdrivePercent", "f", 50.0), ("distortionOn", "i", 0), ("distortionPercent", "f", 50.0),
+    ("fuzzOn", "i", 0), ("fuzzPercent", "f", 50.0), ("driveFilterHz", "f", 80.0),
+    ("oversampleIndex", "i", 1),
+]
+
+
+def record(**changes):
+    out = b""
+    for name, kind, default in FIELDS:
+        out += struct.pack("<" + kind, changes.get(name, default))
+    return out
+
+
+def write(folder, name, data):
+    with open(os.path.join(here, "corpus", folder, name), "wb") as f:
+        f.write(data)
+
+
+def state_seeds():
+    full = record()
+    write("state", "default", full)
+    for length in (0, 4, 27, 28, 32, 55, 56, 60, 63):
+        write("state", "default-%d-bytes" % length, full[:length])
+    write("state", "busy", record(inputGainDb=12.0, thresholdDb=-40.0, ratioIndex=10,
+                                  attRelIndex=1, autoMakeup=1, saturationPercent=100.0,
+                                  overdriveOn=1, distortionOn=1, fuzzOn=1,
+                                  driveFilterHz=500.0, oversampleIndex=4))
+    write("state", "indices-out-of-range", record(ratioIndex=-1, attRelIndex=7,
+                                                  oversampleIndex=99, bypass=-1, fuzzOn=2))
+    write("state", "values-out-of-range", record(inputGainDb=1e30, thresholdDb=-1e9,
+                                                 saturationPercent=-5.0, driveFilterHz=0.0))
+    write("state", "nan-and-infinity", record(inputGainDb=math.nan, outputGainDb=math.inf,
+                                              fuzzPercent=-math.inf))
+    write("state", "longer-than-a-record", full + b"\x01\x02\x03\x04\x05")
+
+
+def block(samples, layout, queues, channels):
+    """queues: list of (which, [(offset, value)]); channels: list of channel payloads"""
+    out = struct.pack("<HBB", samples, layout, len(queues))
+    for which, points in queues:
+        out += struct.pack("<BB", which, len(points) - 1)
+        for offset, value in points:
+            if samples > 0:
+                out += struct.pack("<H", offset)
+            out += struct.pack("<H", int(round(value * 65535)))
+    for payload in channels:
+        out += payload
+    return out
+
+
+def constant(which):
+    return struct.pack("<BB", 0, which)
+
+
+def sine(level, every, odd):
+    return struct.pack("<BBBB", 1, level, every, odd)
+
+
+SILENCE = b"\x03"
+# rows of the parameter table (parametertable.cpp)
+INPUT_GAIN, THRESHOLD, RATIO, BYPASS, OVERDRIVE_ON, FUZZ_ON, OVERSAMPLE = 0, 1, 2, 7, 8, 12, 15
+
+
+def process_seeds():
+    # 48 kHz, a loud sine through a hard compressor with every drive stage and 16x
+    write("process", "drive-all-stages",
+          b"\x02" + block(512, 0, [(INPUT_GAIN, [(0, 1.0)]), (THRESHOLD, [(0, 0.0)]),
+                                   (RATIO, [(0, 1.0)]), (OVERDRIVE_ON, [(0, 1.0)]),
+                                   (FUZZ_ON, [(0, 1.0)]), (OVERSAMPLE, [(0, 1.0)])],
+                          [sine(11, 255, 11), sine(12, 255, 12)])
+          + block(333, 0, [], [sine(11, 7, 2), sine(11, 9, 4)]))
+    # NaN, infinity and denormals between normal blocks, mono and in place
+    write("process", "non-finite-input",
+          b"\x01" + block(64, 0, [], [constant(2), constant(4)])
+          + block(1, 1, [], [constant(5)])
+          + block(1024, 2, [], [constant(6), constant(7)])
+          + block(256, 0, [], [sine(9, 3, 10), sine(12, 255, 0)]))
+    # bypass switched on and off, a parameter flush (no samples), oversampling changes
+    write("process", "bypass-and-flush",
+          b"\x03" + block(128, 0, [(BYPASS, [(0, 0.0), (64, 1.0)])], [sine(11, 5, 2), SILENCE])
+          + block(0, 0, [(BYPASS, [(0, 0.0)]), (OVERSAMPLE, [(0, 0.0)])], [])
+          + block(17, 0, [(OVERSAMPLE, [(3, 0.75)])], [sine(12, 255, 0), sine(12, 255, 0)]))
+
+
+if __name__ == "__main__":
+    state_seeds()
+    process_seeds()

@@ -1,0 +1,243 @@
+// process driven by a script of blocks: each block carries arbitrary parameter changes
+// (any identifier, several points, normalised values as a host sends them), an arbitrary
+// length up to the set-up maximum and samples that include NaN, infinities, denormals and
+// the float extremes. The processed output must stay finite, bypass must hand the input
+// through, and process must not allocate.
+#include "fuzzstreams.h"
+
+#include "parameters/parametertable.h"
+#include "processor/processor.h"
+
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "public.sdk/source/vst/hosting/parameterchanges.h"
+
+#include <sanitizer/allocator_interface.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace BrakCompressorProVST;
+
+namespace {
+
+constexpr int32 kMaxBlock = 1024;
+constexpr double kSampleRates[] = {22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
+
+// Counted through the sanitizer's allocation hook (the fuzzing build always has one), so
+// operator new and every malloc variant are seen without replacing the allocator.
+std::atomic<bool> counting {false};
+std::atomic<size_t> allocations {0};
+
+void onMalloc (const volatile void*, size_t)
+{
+	if (counting.load (std::memory_order_relaxed))
+		allocations.fetch_add (1, std::memory_order_relaxed);
+}
+void onFree (const volatile void*) {}
+
+float specialSample (uint8_t which)
+{
+	constexpr float table[] = {
+	    0.f,
+	    -0.f,
+	    std::numeric_limits<float>::quiet_NaN (),
+	    -std::numeric_limits<float>::quiet_NaN (),
+	    std::numeric_limits<float>::infinity (),
+	    -std::numeric_limits<float>::infinity (),
+	    std::numeric_limits<float>::denorm_min (),
+	    -1e-40f, // denormal
+	    std::numeric_limits<float>::min (),
+	    std::numeric_limits<float>::max (),
+	    std::numeric_limits<float>::lowest (),
+	    1.f,
+	    -1.f,
+	    0.5f,
+	    1e10f,
+	    -3e38f,
+	};
+	return table[which % (sizeof table / sizeof table[0])];
+}
+
+// One block's samples for one channel, chosen by a mode byte.
+void fillChannel (Fuzzing::ByteReader& in, float* samples, int32 n)
+{
+	const uint8_t mode = in.byte ();
+	switch (mode % 4)
+	{
+		case 0: // one value throughout
+		{
+			const float v = specialSample (in.byte ());
+			for (int32 i = 0; i < n; ++i)
+				samples[i] = v;
+			break;
+		}
+		case 1: // a sine with special values sprinkled in
+		{
+			const float level = specialSample (in.byte ());
+			const uint8_t every = static_cast<uint8_t> (in.byte () | 1);
+			const float odd = specialSample (in.byte ());
+			for (int32 i = 0; i < n; ++i)
+				samples[i] = (i % every == every - 1) ? odd
+				                                      : level * std::sin (0.05f * static_cast<float> (i));
+			break;
+		}
+		case 2: // raw bit patterns, repeated when the input runs short
+		{
+			const int32 count = 1 + in.byte () % 16;
+			float pattern[16];
+			for (int32 k = 0; k < count; ++k)
+				pattern[k] = in.rawFloat ();
+			for (int32 i = 0; i < n; ++i)
+				samples[i] = pattern[i % count];
+			break;
+		}
+		default: // silence
+			std::memset (samples, 0, sizeof (float) * static_cast<size_t> (n));
+			break;
+	}
+}
+
+struct Plugin
+{
+	Plugin ()
+	{
+		if (__sanitizer_install_malloc_and_free_hooks (onMalloc, onFree) == 0)
+			std::abort ();
+		if (processor->initialize (&host) != kResultOk)
+			std::abort ();
+		auto stream = owned (new ResizableMemoryIBStream);
+		processor->getState (stream);
+		defaults.assign (static_cast<const uint8_t*> (stream->getData ()),
+		                 static_cast<const uint8_t*> (stream->getData ()) + stream->getCursor ());
+		for (auto& channel : inputs)
+			channel.resize (kMaxBlock);
+		for (auto& channel : outputs)
+			channel.resize (kMaxBlock);
+	}
+
+	HostApplication host;
+	IPtr<BrakCompressorProProcessor> processor = owned (new BrakCompressorProProcessor);
+	std::vector<uint8_t> defaults;
+	std::vector<float> inputs[2];
+	std::vector<float> outputs[2];
+	std::vector<float> inputCopy[2] = {std::vector<float> (kMaxBlock), std::vector<float> (kMaxBlock)};
+};
+
+[[noreturn]] void fail (const char* what, int32 block, int32 channel, int32 sample)
+{
+	std::fprintf (stderr, "process fuzz: %s (block %d, channel %d, sample %d)\n", what, block,
+	              channel, sample);
+	std::abort ();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+	static Plugin plugin;
+	auto& p = *plugin.processor;
+	Fuzzing::ByteReader in (data, size);
+
+	// The same start every run: default settings, a fresh set-up at a chosen rate.
+	Fuzzing::InputStream defaults (plugin.defaults.data (), plugin.defaults.size ());
+	p.setState (&defaults);
+	p.setActive (false);
+	ProcessSetup setup {kRealtime, kSample32, kMaxBlock,
+	                    kSampleRates[in.byte () % (sizeof kSampleRates / sizeof kSampleRates[0])]};
+	p.setupProcessing (setup);
+	p.setActive (true);
+
+	// Made before the blocks: a host's containers are its own allocations, not ours.
+	ParameterChanges changes (kParameterCount + 4);
+	ParameterChanges meters (kParameterCount);
+
+	for (int32 block = 0; block < 64 && !in.empty (); ++block)
+	{
+		const int32 n = in.u16 () % (kMaxBlock + 1);
+		const uint8_t layout = in.byte ();
+		const int32 channels = (layout & 1) ? 1 : 2;
+		const bool inPlace = (layout & 2) != 0;
+
+		changes.clearQueue ();
+		const int32 queues = in.byte () % 8;
+		for (int32 q = 0; q < queues; ++q)
+		{
+			const uint8_t which = in.byte ();
+			// mostly our own identifiers (settings and meters), sometimes a stranger
+			const ParamID id = which < 240 ? kParameterTable[which % kParameterCount].id
+			                               : static_cast<ParamID> (in.u32 ());
+			int32 index = 0;
+			IParamValueQueue* queue = changes.addParameterData (id, index);
+			if (!queue)
+				continue;
+			const int32 points = 1 + in.byte () % 4;
+			for (int32 k = 0; k < points; ++k)
+			{
+				const int32 offset = n > 0 ? in.u16 () % n : 0;
+				const double value = in.u16 () / 65535.0;
+				int32 pointIndex = 0;
+				queue->addPoint (offset, value, pointIndex);
+			}
+		}
+
+		for (int32 c = 0; c < channels; ++c)
+		{
+			fillChannel (in, plugin.inputs[c].data (), n);
+			std::memcpy (plugin.inputCopy[c].data (), plugin.inputs[c].data (),
+			             sizeof (float) * static_cast<size_t> (n));
+		}
+		float* inPointers[2] = {plugin.inputs[0].data (), plugin.inputs[1].data ()};
+		float* outPointers[2] = {inPlace ? inPointers[0] : plugin.outputs[0].data (),
+		                         inPlace ? inPointers[1] : plugin.outputs[1].data ()};
+		AudioBusBuffers inBus {};
+		inBus.numChannels = channels;
+		inBus.channelBuffers32 = inPointers;
+		AudioBusBuffers outBus {};
+		outBus.numChannels = channels;
+		outBus.channelBuffers32 = outPointers;
+		meters.clearQueue ();
+		ProcessData processData {};
+		processData.processMode = kRealtime;
+		processData.symbolicSampleSize = kSample32;
+		processData.numSamples = n;
+		processData.numInputs = 1;
+		processData.numOutputs = 1;
+		processData.inputs = &inBus;
+		processData.outputs = &outBus;
+		processData.inputParameterChanges = &changes;
+		processData.outputParameterChanges = &meters;
+
+		allocations.store (0);
+		counting.store (true);
+		p.process (processData);
+		counting.store (false);
+		if (allocations.load () != 0)
+			fail ("process allocated", block, -1, -1);
+
+		const bool bypassed = p.currentSettings ().bypass;
+		for (int32 c = 0; c < channels; ++c)
+		{
+			const float* out = outPointers[c];
+			const float* original = plugin.inputCopy[c].data ();
+			for (int32 i = 0; i < n; ++i)
+			{
+				if (bypassed)
+				{
+					// bypass hands the input through bit for bit, whatever it holds
+					if (std::memcmp (&out[i], &original[i], sizeof (float)) != 0)
+						fail ("bypass changed a sample", block, c, i);
+				}
+				else if (!std::isfinite (out[i]))
+					fail ("output not finite", block, c, i);
+			}
+		}
+	}
+	return 0;
+}
