@@ -121,6 +121,16 @@ for os in OFF 4X 32X; do
     --set "Fuzz On=On" --set "Fuzz=100" --set "Oversample=$os"
   "$signal" spectrum "$work/fuzz-$os.wav" 0.5 16384 >"$work/spectrum-$os.dat"
 done
+# One number per setting: the power of everything that is not 9 kHz or a multiple of it,
+# relative to the whole output (bins within 60 Hz of a harmonic count as the harmonic).
+{
+  echo "# Oversample, power off the 9 kHz harmonics relative to the total (dB)"
+  for os in OFF 4X 32X; do
+    awk -v os="$os" '{ h = $1 / 9000; d = h - int(h + 0.5); if (d < 0) d = -d;
+      p = 10 ^ ($2 / 10); if (d * 9000 < 60) on += p; else off += p }
+      END { printf "%s %.1f\n", os, 10 * log(off / (on + off)) / log(10) }' "$work/spectrum-$os.dat"
+  done
+} >"$docs/alias-rejection.dat"
 gnuplot <<GP
 $style
 set terminal pngcairo size 900,820 font "DejaVu Sans,11" linewidth 1.2
