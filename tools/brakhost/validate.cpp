@@ -26,16 +26,13 @@
 #include <thread>
 #include <vector>
 
-namespace BrakCompressorProVST
-{
-namespace Host
-{
+namespace BrakCompressorProVST {
+namespace Host {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace
-{
+namespace {
 
 constexpr double kSampleRate = 44100.0;
 constexpr int32 kMaxBlock = 8192; // the largest block a host commonly sends
@@ -53,6 +50,8 @@ constexpr int64 kTailGraceSamples = kDefaultBlock;
 // How long the output must stay silent after the declared tail.
 constexpr double kTailWatchSeconds = 0.5;
 constexpr int32 kRandomBlocks = 100;
+// Parameter queues per block, enough for any plug-in's parameters without growing.
+constexpr int32 kReservedQueues = 1024;
 constexpr uint32 kRandomSeed = 20261217;
 
 // A check returns an empty string when it passes, otherwise the reason.
@@ -89,19 +88,19 @@ class Rig
 {
 public:
 	Rig (PluginInstance& instance, int32 maxBlock = kMaxBlock, int32 sampleSize = kSample32,
-	     SpeakerArrangement arrangement = SpeakerArr::kEmpty)
-	    : plugin (instance), inChanges (1024), outChanges (1024), maxSamples (maxBlock)
+	     SpeakerArrangement arrangement = SpeakerArr::kEmpty, double sampleRate = kSampleRate)
+	    : plugin (instance), inChanges (kReservedQueues), outChanges (kReservedQueues)
 	{
 		IComponent& component = plugin.component ();
 		IAudioProcessor& processor = plugin.processor ();
 		if (arrangement != SpeakerArr::kEmpty)
 			arrangementResult = setMainArrangement (processor, component, arrangement);
-		ProcessSetup setup{kRealtime, sampleSize, maxBlock, kSampleRate};
+		ProcessSetup setup {kRealtime, sampleSize, maxBlock, sampleRate};
 		setupResult = processor.setupProcessing (setup);
 		for (auto direction : {kInput, kOutput})
 			for (int32 i = 0; i < component.getBusCount (kAudio, direction); ++i)
 			{
-				BusInfo info{};
+				BusInfo info {};
 				if (component.getBusInfo (kAudio, direction, i, info) == kResultOk &&
 				    (info.flags & BusInfo::kDefaultActive))
 					component.activateBus (kAudio, direction, i, true);
@@ -110,7 +109,7 @@ public:
 		data.processMode = kRealtime;
 		data.inputParameterChanges = &inChanges;
 		data.outputParameterChanges = &outChanges;
-		context.sampleRate = kSampleRate;
+		context.sampleRate = sampleRate;
 		context.tempo = 120.0;
 		context.state = ProcessContext::kTempoValid;
 		data.processContext = &context;
@@ -225,12 +224,11 @@ public:
 	HostProcessData data;
 	ParameterChanges inChanges;
 	ParameterChanges outChanges;
-	ProcessContext context{};
-	int32 maxSamples;
-	tresult arrangementResult{kResultOk};
-	tresult setupResult{kResultOk};
-	tresult activeResult{kResultOk};
-	tresult processingResult{kResultOk};
+	ProcessContext context {};
+	tresult arrangementResult {kResultOk};
+	tresult setupResult {kResultOk};
+	tresult activeResult {kResultOk};
+	tresult processingResult {kResultOk};
 };
 
 class Validator
@@ -274,8 +272,8 @@ public:
 	}
 
 	std::shared_ptr<Module> module;
-	int passed{0};
-	int failed{0};
+	int passed {0};
+	int failed {0};
 };
 
 std::vector<ParameterInfo> parameterInfos (IEditController* controller)
@@ -285,7 +283,7 @@ std::vector<ParameterInfo> parameterInfos (IEditController* controller)
 		return infos;
 	for (int32 i = 0; i < controller->getParameterCount (); ++i)
 	{
-		ParameterInfo info{};
+		ParameterInfo info {};
 		if (controller->getParameterInfo (i, info) == kResultOk)
 			infos.push_back (info);
 	}
@@ -317,7 +315,7 @@ CheckResult busScan (PluginInstance& plugin)
 			int32 mains = 0;
 			for (int32 i = 0; i < count; ++i)
 			{
-				BusInfo info{};
+				BusInfo info {};
 				if (component.getBusInfo (type, direction, i, info) != kResultOk)
 					return "getBusInfo refused bus " + std::to_string (i);
 				if (info.mediaType != type || info.direction != direction)
@@ -346,7 +344,7 @@ CheckResult busConsistency (PluginInstance& plugin)
 	for (auto direction : {kInput, kOutput})
 		for (int32 i = 0; i < component.getBusCount (kAudio, direction); ++i)
 		{
-			BusInfo first{}, second{};
+			BusInfo first {}, second {};
 			component.getBusInfo (kAudio, direction, i, first);
 			component.getBusInfo (kAudio, direction, i, second);
 			if (std::memcmp (&first, &second, sizeof (BusInfo)) != 0)
@@ -377,7 +375,7 @@ CheckResult invalidBusIndices (PluginInstance& plugin)
 			const int32 count = component.getBusCount (type, direction);
 			for (int32 index : {-1, count, count + 1, 1000})
 			{
-				BusInfo info{};
+				BusInfo info {};
 				if (component.getBusInfo (type, direction, index, info) == kResultOk)
 					return "getBusInfo accepted " + busName (type, direction, index);
 				if (component.activateBus (type, direction, index, true) == kResultOk)
@@ -423,7 +421,7 @@ CheckResult speakerArrangement (PluginInstance& plugin, SpeakerArrangement wante
 			continue;
 		SpeakerArrangement now = 0;
 		plugin.processor ().getBusArrangement (direction, 0, now);
-		BusInfo info{};
+		BusInfo info {};
 		component.getBusInfo (kAudio, direction, 0, info);
 		if (SpeakerArr::getChannelCount (now) != info.channelCount)
 			return "after setBusArrangements the arrangement and getBusInfo disagree";
@@ -461,7 +459,7 @@ CheckResult format64 (PluginInstance& plugin)
 	const bool claimed = plugin.processor ().canProcessSampleSize (kSample64) == kResultTrue;
 	if (!claimed)
 	{
-		ProcessSetup setup{kRealtime, kSample64, kDefaultBlock, kSampleRate};
+		ProcessSetup setup {kRealtime, kSample64, kDefaultBlock, kSampleRate};
 		const tresult r = plugin.processor ().setupProcessing (setup);
 		if (r == kResultOk)
 			return "64-bit is refused by canProcessSampleSize but accepted by setupProcessing";
@@ -480,8 +478,10 @@ CheckResult variableBlockSizes (PluginInstance& plugin)
 	Rig rig (plugin);
 	if (auto p = rig.problem (); !p.empty ())
 		return p;
-	std::vector<int32> sizes{0,  1,   2,   3,   5,    7,    31,        63, 64,
-	                         65, 127, 333, 511, 1023, 4097, kMaxBlock, 1};
+	// The edges (empty, one sample, the maximum), odd sizes around powers of two, then
+	// random sizes.
+	std::vector<int32> sizes {0, 1, 2, 3, 5, 7, 31, 63, 64, 65, 127, 333, 511, 1023, 4097,
+	                          kMaxBlock, 1};
 	std::mt19937 random (kRandomSeed);
 	std::uniform_int_distribution<int32> pick (0, kMaxBlock);
 	for (int i = 0; i < kRandomBlocks; ++i)
@@ -705,12 +705,15 @@ CheckResult processOnOtherThread (PluginInstance& plugin)
 	return result;
 }
 
+// Deactivated and reactivated with processing in between, the sample rate changing
+// between some of the cycles as when a user switches the audio device.
 CheckResult suspendResume (PluginInstance& plugin)
 {
 	std::mt19937 random (kRandomSeed);
-	for (int cycle = 0; cycle < 4; ++cycle)
+	const double rates[] = {kSampleRate, kSampleRate, 48000.0, 96000.0, 22050.0, kSampleRate};
+	for (int cycle = 0; cycle < int (std::size (rates)); ++cycle)
 	{
-		Rig rig (plugin, kDefaultBlock);
+		Rig rig (plugin, kDefaultBlock, kSample32, SpeakerArr::kEmpty, rates[cycle]);
 		if (auto p = rig.problem (); !p.empty ())
 			return "cycle " + std::to_string (cycle) + ": " + p;
 		for (int block = 0; block < 8; ++block)
@@ -767,7 +770,7 @@ bool isOkOrNotImplemented (tresult r)
 CheckResult validStateTransitions (const Module& module)
 {
 	BareProcessor p (module);
-	ProcessSetup setup{kRealtime, kSample32, kDefaultBlock, kSampleRate};
+	ProcessSetup setup {kRealtime, kSample32, kDefaultBlock, kSampleRate};
 	for (int round = 0; round < 3; ++round)
 	{
 		EXPECT_RESULT (p.component->initialize (p.context), isOk, "initialize");
@@ -791,7 +794,7 @@ CheckResult validStateTransitions (const Module& module)
 // it must keep working afterwards.
 CheckResult harmlessAfter (BareProcessor& p, const std::string& what)
 {
-	ProcessSetup setup{kRealtime, kSample32, kDefaultBlock, kSampleRate};
+	ProcessSetup setup {kRealtime, kSample32, kDefaultBlock, kSampleRate};
 	p.component->setActive (false);
 	p.component->terminate ();
 	if (p.component->initialize (p.context) != kResultOk)
@@ -838,7 +841,7 @@ CheckResult invalidStateTransitions (const Module& module)
 
 CheckResult repeatedStateTransitions (const Module& module)
 {
-	ProcessSetup setup{kRealtime, kSample32, kDefaultBlock, kSampleRate};
+	ProcessSetup setup {kRealtime, kSample32, kDefaultBlock, kSampleRate};
 	BareProcessor p (module);
 	EXPECT_RESULT (p.component->initialize (p.context), isOk, "initialize");
 	EXPECT_RESULT (p.component->initialize (p.context), isNotOk, "a second initialize");
@@ -904,7 +907,7 @@ CheckResult parameterScan (PluginInstance& plugin)
 	int bypassCount = 0;
 	for (int32 i = 0; i < count; ++i)
 	{
-		ParameterInfo info{};
+		ParameterInfo info {};
 		if (controller->getParameterInfo (i, info) != kResultOk)
 			return "getParameterInfo refused index " + std::to_string (i);
 		const std::string where = "parameter " + std::to_string (info.id) + ": ";
@@ -936,7 +939,7 @@ CheckResult parameterScan (PluginInstance& plugin)
 		for (int32 k = 0; k < points; ++k)
 		{
 			const double v = double (k) / (points - 1);
-			String128 text{};
+			String128 text {};
 			if (controller->getParamStringByValue (info.id, v, text) != kResultOk)
 				return where + "getParamStringByValue refused " + std::to_string (v);
 			const ParamValue plain = controller->normalizedParamToPlain (info.id, v);
@@ -950,7 +953,7 @@ CheckResult parameterScan (PluginInstance& plugin)
 	}
 	for (int32 index : {-1, count, count + 100})
 	{
-		ParameterInfo info{};
+		ParameterInfo info {};
 		if (controller->getParameterInfo (index, info) == kResultOk)
 			return "getParameterInfo accepted index " + std::to_string (index);
 	}
@@ -1043,7 +1046,7 @@ CheckResult editor (PluginInstance& plugin)
 		const bool x11 =
 		    view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) == kResultTrue;
 		const bool bogus = view->isPlatformTypeSupported ("NoSuchPlatform") == kResultTrue;
-		ViewRect size{};
+		ViewRect size {};
 		const tresult sized = view->getSize (&size);
 		view->setFrame (frame);
 		view->setFrame (nullptr);
