@@ -61,24 +61,15 @@ std::string resultText (tresult r)
 {
 	switch (r)
 	{
-	case kResultOk:
-		return "kResultOk";
-	case kResultFalse:
-		return "kResultFalse";
-	case kNotImplemented:
-		return "kNotImplemented";
-	case kInvalidArgument:
-		return "kInvalidArgument";
-	case kInternalError:
-		return "kInternalError";
-	case kNotInitialized:
-		return "kNotInitialized";
-	case kOutOfMemory:
-		return "kOutOfMemory";
-	case kNoInterface:
-		return "kNoInterface";
-	default:
-		return std::to_string (r);
+		case kResultOk: return "kResultOk";
+		case kResultFalse: return "kResultFalse";
+		case kNotImplemented: return "kNotImplemented";
+		case kInvalidArgument: return "kInvalidArgument";
+		case kInternalError: return "kInternalError";
+		case kNotInitialized: return "kNotInitialized";
+		case kOutOfMemory: return "kOutOfMemory";
+		case kNoInterface: return "kNoInterface";
+		default: return std::to_string (r);
 	}
 }
 
