@@ -1,6 +1,7 @@
 // brakhost: a small command-line VST 3 host. `info` describes a module, `render` runs a
 // WAV file through a plug-in offline, `bench` measures its speed, `snapshot` and `editor`
-// show its editor, `validate` checks it as a strict host would.
+// show its editor, `validate` checks it as a strict host would, `preset` writes and shows
+// .vstpreset files.
 #include "bench.h"
 #include "describe.h"
 #include "editorwindow.h"

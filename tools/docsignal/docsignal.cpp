@@ -93,7 +93,8 @@ int gain (char** argv)
 	const auto& x = in.channels[0];
 	const auto& y = out.channels[0];
 	for (size_t i = 0; i < std::min (x.size (), y.size ()); i += every)
-		std::printf ("%g %g\n", double (i) / kRate, toDb (std::fabs (y[i])) - toDb (std::fabs (x[i])));
+		std::printf ("%g %g\n", double (i) / kRate,
+		             toDb (std::fabs (y[i])) - toDb (std::fabs (x[i])));
 	return 0;
 }
 
