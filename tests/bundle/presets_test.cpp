@@ -4,12 +4,14 @@
 #include "brakhostrun.h"
 #include "bundletesting.h"
 
+#include "hostlib/audiofile.h"
 #include "hostlib/hosterror.h"
 #include "hostlib/parametersetting.h"
 #include "hostlib/presetfile.h"
 
 #include "public.sdk/source/vst/vstpresetfile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -151,6 +153,50 @@ TEST (FactoryPresets, EachLoadsThroughTheSdkReaderIntoProcessorAndControllerExac
 		ASSERT_EQ (reader.controller ()->setComponentState (&state), kResultOk);
 		expectSameSettings (expected, settingsOf (*reader.controller ()), "processor");
 	}
+}
+
+// brakhost render --preset gives what the same settings typed with --set give, and a
+// --set after the preset wins.
+TEST (FactoryPresets, RenderWithAPresetMatchesRenderWithItsSettings)
+{
+	// A preset with a drive stage, so that a preset left unapplied shows.
+	const auto table = readTable ();
+	const auto found = std::find_if (table.begin (), table.end (),
+	                                 [] (const PresetEntry& e) { return e.name == "Bass Grit"; });
+	ASSERT_NE (found, table.end ());
+	const PresetEntry& entry = *found;
+	const std::string base = testing::TempDir () + "preset-render-" + std::to_string (::getpid ());
+	Host::AudioData tone;
+	tone.sampleRate = 48000.0;
+	tone.channels.assign (2, std::vector<float> (24000));
+	for (int32 c = 0; c < 2; ++c)
+		fillSignal (tone.channels[size_t (c)].data (), 24000, c);
+	Host::writeFloatWav (base + "-in.wav", tone);
+
+	std::vector<std::string> typed = {"render", BRAK_BUNDLE_DIR, base + "-in.wav",
+	                                  base + "-typed.wav"};
+	for (const auto& [title, value] : entry.settings)
+		typed.insert (typed.end (), {"--set", title + "=" + value});
+	typed.insert (typed.end (), {"--set", "Saturation=60"});
+	ASSERT_EQ (BrakhostRun::runBrakhost (typed).exitCode, 0);
+	ASSERT_EQ (BrakhostRun::runBrakhost ({"render", BRAK_BUNDLE_DIR, base + "-in.wav",
+	                                      base + "-preset.wav", "--preset", presetPath (entry.name),
+	                                      "--set", "Saturation=60"})
+	               .exitCode,
+	           0);
+
+	const auto a = Host::readAudioFile (base + "-typed.wav");
+	const auto b = Host::readAudioFile (base + "-preset.wav");
+	for (const char* suffix : {"-in.wav", "-typed.wav", "-preset.wav"})
+		std::remove ((base + suffix).c_str ());
+	ASSERT_EQ (a.channels.size (), b.channels.size ());
+	// A preset hands the processor its settings as float32 plain values, a parameter change
+	// as doubles; the per-block amounts are narrowed to float either way, so the two
+	// renders agree to a few float roundings of samples below 1.
+	constexpr float kTolerance = 1e-5f;
+	for (size_t c = 0; c < a.channels.size (); ++c)
+		for (size_t i = 0; i < a.channels[c].size (); ++i)
+			ASSERT_NEAR (a.channels[c][i], b.channels[c][i], kTolerance) << "sample " << i;
 }
 
 // Damaged copies of a shipped preset, each in its own file.
