@@ -19,6 +19,7 @@ packages=(
   libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-keysyms1-dev
   libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
   fonts-dejavu-core binutils-mingw-w64-x86-64
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -12,3 +12,8 @@ bash "$repo/scripts/setup.sh"
 cmake -S "$repo" -B "$build" -G Ninja
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The checking builds: the suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the state race under ThreadSanitizer, and the fuzz targets (each in its own folder).
+bash "$repo/scripts/sanitizers.sh"
+bash "$repo/scripts/fuzz.sh"

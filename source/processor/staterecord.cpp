@@ -1,19 +1,32 @@
 #include "staterecord.h"
 
+#include "../parameters/parametertable.h"
+
 #include "base/source/fstreamer.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace BrakCompressorProVST {
+namespace BrakCompressorProVST
+{
 
 using namespace Steinberg;
 
-namespace {
+namespace
+{
 
-// A stored level that is not a number or infinite keeps the value the field came in with:
-// taken as stored, it would turn every following sample into NaN in the processor and
-// show a knob without a position in the controller.
-float finiteOr (float stored, float kept) { return std::isfinite (stored) ? stored : kept; }
+// A stored level outside its parameter's range is taken at the range's nearer end, which
+// is also what the controller shows: taken as stored, a few hundred decibels of output
+// gain make every sample infinite. NaN has no nearer end; the field keeps the value it
+// came in with.
+float levelInRange (float stored, float kept, ParameterId id)
+{
+	if (std::isnan (stored))
+		return kept;
+	const ParameterSpec& spec = *findParameter (id);
+	return std::clamp (stored, static_cast<float> (spec.minPlain),
+	                   static_cast<float> (spec.maxPlain));
+}
 
 } // namespace
 
@@ -32,13 +45,14 @@ StateGroups readStateRecord (IBStream& stream, StateRecord& record)
 	// unchecked: a 28-byte record restores with bypass off
 	if (!s.readInt32 (a.bypass))
 		a.bypass = 0;
-	record.inputGainDb = finiteOr (a.inputGainDb, record.inputGainDb);
-	record.thresholdDb = finiteOr (a.thresholdDb, record.thresholdDb);
+	record.inputGainDb = levelInRange (a.inputGainDb, record.inputGainDb, kParamInputGain);
+	record.thresholdDb = levelInRange (a.thresholdDb, record.thresholdDb, kParamThreshold);
 	record.ratioIndex = clampRatioIndex (a.ratioIndex);
 	record.attRelIndex = clampAttRelIndex (a.attRelIndex);
 	record.autoMakeup = a.autoMakeup;
-	record.outputGainDb = finiteOr (a.outputGainDb, record.outputGainDb);
-	record.saturationPercent = finiteOr (a.saturationPercent, record.saturationPercent);
+	record.outputGainDb = levelInRange (a.outputGainDb, record.outputGainDb, kParamOutputGain);
+	record.saturationPercent =
+	    levelInRange (a.saturationPercent, record.saturationPercent, kParamSaturation);
 	record.bypass = a.bypass;
 	groups.compressor = true;
 
@@ -49,11 +63,13 @@ StateGroups readStateRecord (IBStream& stream, StateRecord& record)
 	    s.readInt32 (b.fuzzOn) && s.readFloat (b.fuzzPercent))
 	{
 		record.overdriveOn = b.overdriveOn;
-		record.overdrivePercent = finiteOr (b.overdrivePercent, record.overdrivePercent);
+		record.overdrivePercent =
+		    levelInRange (b.overdrivePercent, record.overdrivePercent, kParamOverdrive);
 		record.distortionOn = b.distortionOn;
-		record.distortionPercent = finiteOr (b.distortionPercent, record.distortionPercent);
+		record.distortionPercent =
+		    levelInRange (b.distortionPercent, record.distortionPercent, kParamDistortion);
 		record.fuzzOn = b.fuzzOn;
-		record.fuzzPercent = finiteOr (b.fuzzPercent, record.fuzzPercent);
+		record.fuzzPercent = levelInRange (b.fuzzPercent, record.fuzzPercent, kParamFuzz);
 		groups.drive = true;
 	}
 
@@ -61,7 +77,8 @@ StateGroups readStateRecord (IBStream& stream, StateRecord& record)
 	float driveFilterHz = 0.f;
 	if (s.readFloat (driveFilterHz))
 	{
-		record.driveFilterHz = finiteOr (driveFilterHz, record.driveFilterHz);
+		record.driveFilterHz =
+		    levelInRange (driveFilterHz, record.driveFilterHz, kParamDriveFilter);
 		groups.driveFilter = true;
 	}
 	int32 oversampleIndex = 0;

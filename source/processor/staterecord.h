@@ -83,8 +83,9 @@ struct StateGroups
 // Reads what the stream holds into `record`; fields of a missing group keep the values
 // they came in with. The list indices come back clamped to their lists (ratio 0 to 10,
 // attack/release 0 to 1, oversampling 0 to 4): nothing else checks a record's values,
-// and a stored index must never select outside a table. A float field holding NaN or an
-// infinity keeps the value it came in with too; finite levels are taken as stored.
+// and a stored index must never select outside a table. Levels (decibels, percent,
+// hertz) come back clamped to their parameters' ranges; a level stored as NaN keeps the
+// value it came in with.
 StateGroups readStateRecord (Steinberg::IBStream& stream, StateRecord& record);
 
 // Writes all sixteen fields. A stream that takes fewer bytes yields a shorter record;

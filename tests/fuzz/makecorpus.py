@@ -79,6 +79,11 @@ INPUT_GAIN, THRESHOLD, RATIO, BYPASS, OVERDRIVE_ON, FUZZ_ON, OVERSAMPLE = 0, 1, 
 
 
 def process_seeds():
+    # the first byte: sample rate in the low bits, 0x80 when a 64-byte record follows
+    # a stored output gain of +1000 dB once made every processed sample infinite
+    write("process", "stored-level-out-of-range",
+          b"\x82" + record(outputGainDb=1000.0, driveFilterHz=1e7, overdriveOn=1)
+          + block(512, 0, [], [sine(11, 255, 11), sine(12, 255, 12)]))
     # 48 kHz, a loud sine through a hard compressor with every drive stage and 16x
     write("process", "drive-all-stages",
           b"\x02" + block(512, 0, [(INPUT_GAIN, [(0, 1.0)]), (THRESHOLD, [(0, 0.0)]),

@@ -92,25 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 	if (processorResult != controllerResult)
 		disagree ("result", 0, processorResult, controllerResult);
 
-	// Every setting the processor now runs with is what the controller shows, as far as
-	// the controller's [0, 1] range can show it.
+	// Every setting the processor now runs with is within its parameter's range and is
+	// what the controller shows.
 	const Settings s = p.currentSettings ();
 	for (int32_t i = 0; i < kSettingCount; ++i)
 	{
 		const ParamID id = kParameterTable[i].id;
 		const double plain = plainSetting (s, id);
 		const double shown = c.getParamNormalized (id);
-		if (std::isnan (plain))
-		{
-			// the controller cannot show "not a number"; it must still hold a valid value
-			if (!(shown >= 0.0 && shown <= 1.0))
-				disagree ("NaN setting shown out of range", id, plain, shown);
-			continue;
-		}
-		const double expected = std::clamp (c.plainParamToNormalized (id, plain), 0.0, 1.0);
+		if (!std::isfinite (plain))
+			disagree ("the processor holds a level that is not finite", id, plain, shown);
 		// The controller forms the offset from the range's bottom in single precision, as
 		// the record holds floats: at most one float ulp of a value up to 1000 (6.1e-5)
 		// over the smallest span (48), 1.3e-6. Lists and switches agree exactly.
+		const ParameterSpec& spec = kParameterTable[i];
+		if (spec.kind == ParameterKind::range && !(plain >= spec.minPlain && plain <= spec.maxPlain))
+			disagree ("the processor holds a level outside the parameter's range", id, plain, shown);
+		const double expected = c.plainParamToNormalized (id, plain);
 		if (!(std::fabs (shown - expected) <= 2e-6))
 			disagree ("value", id, expected, shown);
 	}

@@ -1,6 +1,7 @@
-// Stored records whose float fields hold NaN or an infinity (found by fuzzing the state
-// readers): such a field keeps the value it had, on the processor and in the controller
-// alike, and the audio stays finite.
+// Stored levels that no control can set (found by fuzzing the state readers and process):
+// NaN, infinities and values far outside the parameters' ranges. A level is taken at its
+// range's nearer end and NaN keeps the value the setting had, on the processor and in the
+// controller alike, and the audio stays finite.
 #include "controllertesting.h"
 
 #include <cmath>
@@ -16,25 +17,7 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN ();
 constexpr float kInf = std::numeric_limits<float>::infinity ();
 
-struct FloatField
-{
-	const char* name;
-	float RecordFields::*field;
-	ParamID id;
-};
-
-const FloatField kFloatFields[] = {
-    {"input gain", &RecordFields::inputGainDb, kParamInputGain},
-    {"threshold", &RecordFields::thresholdDb, kParamThreshold},
-    {"output gain", &RecordFields::outputGainDb, kParamOutputGain},
-    {"saturation", &RecordFields::saturationPercent, kParamSaturation},
-    {"overdrive", &RecordFields::overdrivePercent, kParamOverdrive},
-    {"distortion", &RecordFields::distortionPercent, kParamDistortion},
-    {"fuzz", &RecordFields::fuzzPercent, kParamFuzz},
-    {"drive filter", &RecordFields::driveFilterHz, kParamDriveFilter},
-};
-
-// Every drive stage on, so that each float field reaches the audio.
+// Every drive stage on, so that each level reaches the audio.
 RecordFields driven ()
 {
 	RecordFields f;
@@ -43,43 +26,67 @@ RecordFields driven ()
 	return f;
 }
 
-TEST (StateNonFiniteFields, KeepTheirValueOnBothSidesAndTheAudioStaysFinite)
+TEST (StoredLevelsOutsideTheirRange, ClampOrKeepAlikeOnBothSidesAndTheAudioStaysFinite)
 {
+	struct Case
+	{
+		const char* name;
+		float RecordFields::*field;
+		ParamID id;
+		float stored;
+		double expectedPlain; // NaN: the value before the restore
+	};
+	const Case cases[] = {
+	    // +1000 dB of output gain made every processed sample infinite
+	    {"output gain +1000 dB", &RecordFields::outputGainDb, kParamOutputGain, 1000.f, 24.0},
+	    {"output gain NaN", &RecordFields::outputGainDb, kParamOutputGain, kNaN, kNaN},
+	    {"output gain +inf", &RecordFields::outputGainDb, kParamOutputGain, kInf, 24.0},
+	    {"input gain NaN", &RecordFields::inputGainDb, kParamInputGain, kNaN, kNaN},
+	    {"input gain -inf", &RecordFields::inputGainDb, kParamInputGain, -kInf, -24.0},
+	    {"threshold +30 dB", &RecordFields::thresholdDb, kParamThreshold, 30.f, 0.0},
+	    {"threshold NaN", &RecordFields::thresholdDb, kParamThreshold, kNaN, kNaN},
+	    {"saturation 1e20 %", &RecordFields::saturationPercent, kParamSaturation, 1e20f, 100.0},
+	    {"overdrive -50 %", &RecordFields::overdrivePercent, kParamOverdrive, -50.f, 0.0},
+	    {"distortion NaN", &RecordFields::distortionPercent, kParamDistortion, kNaN, kNaN},
+	    {"fuzz 1e6 %", &RecordFields::fuzzPercent, kParamFuzz, 1e6f, 100.0},
+	    {"drive filter 0 Hz", &RecordFields::driveFilterHz, kParamDriveFilter, 0.f, 10.0},
+	    {"drive filter 1e7 Hz", &RecordFields::driveFilterHz, kParamDriveFilter, 1e7f, 1000.0},
+	    {"drive filter NaN", &RecordFields::driveFilterHz, kParamDriveFilter, kNaN, kNaN},
+	};
+
 	std::vector<float> sine (2048);
 	for (size_t i = 0; i < sine.size (); ++i)
 		sine[i] = 0.7f * std::sin (0.03f * static_cast<float> (i));
 
-	for (const auto& field : kFloatFields)
+	for (const Case& k : cases)
 	{
-		for (const float bad : {kNaN, kInf, -kInf})
-		{
-			SCOPED_TRACE (std::string (field.name) + " = " + std::to_string (bad));
-			ProcessorHarness p;
-			ControllerHarness c;
-			const RecordFields good = driven ();
-			ASSERT_EQ (p.restoreState (encode (good)), kResultOk);
-			ASSERT_EQ (c.restore (encode (good)), kResultOk);
-			const Settings before = p.settings ();
-			const double shownBefore = c.value (field.id);
+		SCOPED_TRACE (k.name);
+		ProcessorHarness p;
+		ControllerHarness c;
+		const RecordFields good = driven ();
+		ASSERT_EQ (p.restoreState (encode (good)), kResultOk);
+		ASSERT_EQ (c.restore (encode (good)), kResultOk);
+		const double before = plainSetting (p.settings (), k.id);
 
-			RecordFields broken = good;
-			broken.*field.field = bad;
-			// the rest of the record is taken as usual
-			broken.ratioIndex = 9;
-			EXPECT_EQ (p.restoreState (encode (broken)), kResultOk);
-			EXPECT_EQ (c.restore (encode (broken)), kResultOk);
+		RecordFields odd = good;
+		odd.*k.field = k.stored;
+		odd.ratioIndex = 9; // the rest of the record is taken as usual
+		EXPECT_EQ (p.restoreState (encode (odd)), kResultOk);
+		EXPECT_EQ (c.restore (encode (odd)), kResultOk);
 
-			EXPECT_EQ (plainSetting (p.settings (), field.id), plainSetting (before, field.id));
-			EXPECT_EQ (c.value (field.id), shownBefore);
-			EXPECT_EQ (p.settings ().ratioIndex, 9);
-			EXPECT_EQ (c.plain (kParamRatio), 9.0);
+		const double expected = std::isnan (k.expectedPlain) ? before : k.expectedPlain;
+		EXPECT_EQ (plainSetting (p.settings (), k.id), expected);
+		// the controller's offset from the range's bottom is formed in single precision:
+		// half a float ulp at up to 1000 is 3.1e-5
+		EXPECT_NEAR (c.plain (k.id), expected, 1e-4);
+		EXPECT_EQ (p.settings ().ratioIndex, 9);
+		EXPECT_EQ (c.plain (kParamRatio), 9.0);
 
-			const auto out = p.render (sine, sine);
-			bool finite = true;
-			for (size_t i = 0; i < sine.size (); ++i)
-				finite = finite && std::isfinite (out.first[i]) && std::isfinite (out.second[i]);
-			EXPECT_TRUE (finite);
-		}
+		const auto out = p.render (sine, sine);
+		bool finite = true;
+		for (size_t i = 0; i < sine.size (); ++i)
+			finite = finite && std::isfinite (out.first[i]) && std::isfinite (out.second[i]);
+		EXPECT_TRUE (finite);
 	}
 }
 
