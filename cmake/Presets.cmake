@@ -5,6 +5,13 @@ set(BRAK_PRESET_TABLE ${PROJECT_SOURCE_DIR}/resource/presets/presets.txt)
 set(BRAK_PRESET_DIR ${PROJECT_BINARY_DIR}/presets CACHE INTERNAL "")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BRAK_PRESET_TABLE})
 
+# Writing a preset is a build step, not a check: in a sanitizer build a leak report from
+# brakhost must not fail the build (the tests are where leaks are looked for).
+set(_run)
+if(BRAK_SANITIZE)
+  set(_run ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+endif()
+
 file(STRINGS ${BRAK_PRESET_TABLE} _lines)
 set(_files)
 set(_name "")
@@ -20,7 +27,7 @@ foreach(_line IN LISTS _lines ITEMS "[]")
       set(_file "${BRAK_PRESET_DIR}/${_name}.vstpreset")
       add_custom_command(OUTPUT "${_file}"
         COMMAND ${CMAKE_COMMAND} -E make_directory ${BRAK_PRESET_DIR}
-        COMMAND brakhost preset save ${BRAK_BUNDLE_DIR} "${_file}" ${_args}
+        COMMAND ${_run} $<TARGET_FILE:brakhost> preset save ${BRAK_BUNDLE_DIR} "${_file}" ${_args}
         DEPENDS brakhost Brakmoor2_3 ${BRAK_PRESET_TABLE}
         COMMENT "Writing preset ${_name}"
         VERBATIM)
