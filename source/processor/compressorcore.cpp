@@ -1,9 +1,11 @@
 #include "compressorcore.h"
 
+#include "fastdecibels.h"
 #include "fasttanh.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace BrakCompressorProVST {
 
@@ -39,6 +41,28 @@ inline float levelDb (float magnitude) noexcept
 inline float follow (float state, float target, float c) noexcept
 {
 	return (state - target) * c + target;
+}
+
+inline simd::f4 load (const float* p) noexcept
+{
+	simd::f4 v;
+	std::memcpy (&v, p, sizeof (v));
+	return v;
+}
+
+inline void store (float* p, simd::f4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+// Lanes holding an infinity or a NaN become 0.
+inline simd::f4 finiteOrZero (simd::f4 v) noexcept
+{
+	using namespace simd;
+	const i4 finite = (bits (v) & 0x7f800000) != 0x7f800000;
+	return fromBits (bits (v) & finite);
+}
+
+inline float largestLane (simd::f4 v) noexcept
+{
+	return std::max (std::max (v[0], v[1]), std::max (v[2], v[3]));
 }
 
 } // namespace
@@ -157,6 +181,154 @@ void CompressorCore::outputStage (float& yL, float& yR) noexcept
 	}
 	yL *= gain;
 	yR *= gain;
+}
+
+// The order of the per-sample steps, pass by pass. Only the recursions (the two level
+// trackers, the envelope and the band split) carry anything from one sample to the next;
+// they run as short scalar loops, and everything around them goes four samples at a time.
+void CompressorCore::processRun (float* yL, float* yR, int32_t n, float& inputPeakL,
+                                 float& inputPeakR) noexcept
+{
+	using namespace simd;
+	alignas (16) float inLevel[kRun];  // input level, then the input tracker
+	alignas (16) float level[kRun];    // detector level, gain exponent, output level, make-up
+	alignas (16) float depth[kRun];    // envelope, then saturation depth
+	alignas (16) float lowL[kRun];     // band-split states
+	alignas (16) float lowR[kRun];
+	const int32_t padded = (n + 3) & ~3;
+
+	// input level (raw), input gain, detector level
+	const f4 inputGain = splat (block.inputGain);
+	f4 peakL {};
+	f4 peakR {};
+	for (int32_t k = 0; k < padded; k += 4)
+	{
+		const f4 uL = load (yL + k);
+		const f4 uR = load (yR + k);
+		store (inLevel + k, levelDbLanes (atLeast (abs (uL), abs (uR)), kSilenceMagnitude,
+		                                  kSilenceDb));
+		// an overflow at high input gain counts as silence, as in applyInputGain
+		const f4 xL = finiteOrZero (inputGain * uL);
+		const f4 xR = finiteOrZero (inputGain * uR);
+		const f4 aL = abs (xL);
+		const f4 aR = abs (xR);
+		peakL = atLeast (peakL, aL); // the zero padding raises no peak
+		peakR = atLeast (peakR, aR);
+		store (level + k, levelDbLanes (atLeast (aL, aR), kSilenceMagnitude, kSilenceDb));
+		store (yL + k, xL);
+		store (yR + k, xR);
+	}
+	inputPeakL = std::max (inputPeakL, largestLane (peakL));
+	inputPeakR = std::max (inputPeakR, largestLane (peakR));
+
+	// input tracker; gain computer and envelope
+	const float lc = block.levelCoeff;
+	float inputDb = inputLevelDb;
+	float reduction = gainReductionDb;
+	for (int32_t k = 0; k < n; ++k)
+	{
+		inputDb = follow (inputDb, inLevel[k], lc);
+		inLevel[k] = inputDb;
+		const float d = level[k];
+		const float e = d > block.thresholdDb ? (d - block.thresholdDb) * block.ratioSlope : 0.f;
+		const float c = e > reduction ? block.attackCoeff : block.releaseCoeff;
+		reduction = follow (reduction, e, c);
+		level[k] = -0.05f * e - 0.05f * (reduction - e);
+		depth[k] = reduction;
+	}
+	inputLevelDb = inputDb;
+	gainReductionDb = reduction;
+	for (int32_t k = n; k < padded; ++k)
+		level[k] = depth[k] = 0.f;
+
+	// gain; saturation depth
+	const f4 saturation = splat (block.saturationDepth);
+	for (int32_t k = 0; k < padded; k += 4)
+	{
+		const f4 g = pow10Lanes (load (level + k));
+		store (yL + k, load (yL + k) * g);
+		store (yR + k, load (yR + k) * g);
+		store (depth + k, atMost (load (depth + k) * kSaturationPerDb, splat (1.f)) * saturation);
+	}
+
+	// saturation: band split where the stage runs (its states stand still elsewhere), then
+	// the shapers and the blend
+	if (block.saturationDepth > kMinSaturationDepth)
+	{
+		const float a = block.splitCoeff;
+		float sL = satLowL;
+		float sR = satLowR;
+		for (int32_t k = 0; k < n; ++k)
+		{
+			if (depth[k] > kMinSaturationDepth)
+			{
+				sL = (1.f - a) * yL[k] + a * sL;
+				sR = (1.f - a) * yR[k] + a * sR;
+			}
+			lowL[k] = sL;
+			lowR[k] = sR;
+		}
+		satLowL = sL;
+		satLowR = sR;
+		for (int32_t k = n; k < padded; ++k)
+			lowL[k] = lowR[k] = 0.f;
+
+		for (int32_t k = 0; k < padded; k += 4)
+		{
+			const f4 s = load (depth + k);
+			const i4 runs = s > splat (kMinSaturationDepth);
+			const f4 kHi = s * kHighBandDrive + 1.f;
+			const f4 kLo = s * kLowBandDrive + 1.f;
+			const f4 xL = load (yL + k);
+			const f4 xR = load (yR + k);
+			const f4 bL = load (lowL + k);
+			const f4 bR = load (lowR + k);
+			const f4 hiL = tanh4 ((xL - bL) * kHi);
+			const f4 loL = tanh4 (bL * kLo);
+			const f4 hiR = tanh4 ((xR - bR) * kHi);
+			const f4 loR = tanh4 (bR * kLo);
+			store (yL + k, select (runs, xL + (hiL * kBandMix + loL * kBandMix - xL) * s, xL));
+			store (yR + k, select (runs, xR + (hiR * kBandMix + loR * kBandMix - xR) * s, xR));
+		}
+	}
+
+	// output level
+	for (int32_t k = 0; k < padded; k += 4)
+		store (level + k, levelDbLanes (atLeast (abs (load (yL + k)), abs (load (yR + k))),
+		                                kSilenceMagnitude, kSilenceDb));
+
+	// output tracker; make-up
+	float outputDb = outputLevelDb;
+	for (int32_t k = 0; k < n; ++k)
+	{
+		outputDb = follow (outputDb, level[k], lc);
+		const float m =
+		    std::max (std::min (inLevel[k] - outputDb, kMakeupLimitDb), -kMakeupLimitDb);
+		level[k] = (m + block.outputGainDb) * 0.05f;
+	}
+	outputLevelDb = outputDb;
+
+	// output gain
+	if (block.autoMakeup)
+	{
+		for (int32_t k = n; k < padded; ++k)
+			level[k] = 0.f;
+		for (int32_t k = 0; k < padded; k += 4)
+		{
+			const f4 gain = pow10Lanes (load (level + k));
+			store (yL + k, load (yL + k) * gain);
+			store (yR + k, load (yR + k) * gain);
+		}
+	}
+	else
+	{
+		const f4 gain = splat (block.outputGain);
+		for (int32_t k = 0; k < padded; k += 4)
+		{
+			store (yL + k, load (yL + k) * gain);
+			store (yR + k, load (yR + k) * gain);
+		}
+	}
 }
 
 } // namespace BrakCompressorProVST

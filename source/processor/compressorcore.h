@@ -60,6 +60,17 @@ public:
 	// Output level tracking, make-up and output gain.
 	void outputStage (float& yL, float& yR) noexcept;
 
+	// The whole compressor (inputStage, compress, outputStage) over a run of n samples,
+	// for blocks without drive stages: the logarithms, powers and tangents go in vector
+	// passes over the run around the scalar recursions (trackers, envelope, band split),
+	// with the fast log10 and 10^x of fastdecibels.h; everything else is rounded exactly
+	// as the per-sample steps round it. Buffers hold kRun floats, aligned to 16 bytes: in,
+	// the finite raw input pair, zero from n up to the next multiple of 4; out, the output
+	// pair. The input meter peaks (after input gain) are raised to the run's.
+	static constexpr int32_t kRun = 64;
+	void processRun (float* yL, float* yR, int32_t n, float& inputPeakL,
+	                 float& inputPeakR) noexcept;
+
 	float getGainReductionDb () const { return gainReductionDb; }
 	float getInputLevelDb () const { return inputLevelDb; }
 	float getOutputLevelDb () const { return outputLevelDb; }

@@ -34,35 +34,50 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 	drive.prepareBlock (settings, sampleRate);
 
 	if (!drive.isActive ())
-	{
-		for (int32_t i = 0; i < numSamples; ++i)
-		{
-			// input level tracking and input gain
-			const CompressorCore::Input x =
-			    compressor.inputStage (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
-			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
-			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
-
-			// detection, gain reduction, saturation
-			float yL = x.xL;
-			float yR = x.xR;
-			compressor.compress (yL, yR, x.peak);
-
-			// make-up and output gain; left first so that in mono the right result stays
-			compressor.outputStage (yL, yR);
-			outL[i] = yL;
-			outR[i] = yR;
-
-			// output peaks as written: in mono both read the same buffer
-			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[i]));
-			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[i]));
-		}
-	}
+		processCompressorOnly (inL, inR, outL, outR, numSamples, meters);
 	else
 		processWithDrive (inL, inR, outL, outR, numSamples, meters);
 
 	meters.driveDepth = drive.getBlockDepth ();
 	meters.gainReductionDb = compressor.getGainReductionDb ();
+}
+
+// Without drive stages the compressor works through runs of samples in stack buffers
+// (see CompressorCore::processRun). Every input sample of a run is read before its output
+// is written, so in-place buffers are fine; the left outputs of a run are written before
+// the right ones, so that in a mono block (one buffer) the right result stays, as it does
+// sample by sample.
+void SignalChain::processCompressorOnly (const float* inL, const float* inR, float* outL,
+                                         float* outR, int32_t numSamples,
+                                         BlockMeters& meters) noexcept
+{
+	constexpr int32_t kRun = CompressorCore::kRun;
+	alignas (16) float yL[kRun];
+	alignas (16) float yR[kRun];
+	for (int32_t start = 0; start < numSamples; start += kRun)
+	{
+		const int32_t n = std::min (kRun, numSamples - start);
+		for (int32_t k = 0; k < n; ++k)
+		{
+			yL[k] = finiteOrSilence (inL[start + k]);
+			yR[k] = finiteOrSilence (inR[start + k]);
+		}
+		for (int32_t k = n; k < ((n + 3) & ~3); ++k)
+			yL[k] = yR[k] = 0.f;
+
+		compressor.processRun (yL, yR, n, meters.inputPeakL, meters.inputPeakR);
+
+		for (int32_t k = 0; k < n; ++k)
+			outL[start + k] = yL[k];
+		for (int32_t k = 0; k < n; ++k)
+			outR[start + k] = yR[k];
+		// output peaks as written: in mono both read the same buffer
+		for (int32_t k = 0; k < n; ++k)
+		{
+			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[start + k]));
+			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[start + k]));
+		}
+	}
 }
 
 // The drive stages run fastest on many samples at once (every filter of every stage then

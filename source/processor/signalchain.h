@@ -45,6 +45,8 @@ public:
 	const DriveSection& getDrive () const { return drive; }
 
 private:
+	void processCompressorOnly (const float* inL, const float* inR, float* outL, float* outR,
+	                            int32_t numSamples, BlockMeters& meters) noexcept;
 	void processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
 	                       int32_t numSamples, BlockMeters& meters) noexcept;
 
