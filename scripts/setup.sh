@@ -20,6 +20,7 @@ packages=(
   libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
   fonts-dejavu-core binutils-mingw-w64-x86-64
   clang libclang-rt-14-dev
+  ardour sox
 )
 
 missing=()

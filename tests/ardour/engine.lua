@@ -1,0 +1,33 @@
+-- Shared start of the Ardour session scripts: unbuffered output (so nothing is lost if
+-- Ardour crashes), the Dummy backend (hidden by default) running faster than real time
+-- on silence, and the table of settings passed on the command line.
+io.stdout:setvbuf ("no")
+
+ARDOUR.config ():set_hide_dummy_backend (false)
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (not backend:isnil (), "no Dummy backend")
+backend:set_driver ("10x Speed")
+backend:set_device_name ("Silence")
+
+-- Arguments "INDEX:TITLE:VALUE" from position `first` on. INDEX is Ardour's parameter
+-- index for a VST 3 plug-in: the position in the controller's parameter list
+-- (getParameterInfo), not the parameter ID, counting the read-only meters too. Brakmoor
+-- lists its 16 settings first (indices 0..15, Bypass is 7, Oversample 15) and the six
+-- meters last (16..21); Ardour makes the meters outputs, which set_processor_param
+-- refuses. VALUE is plain, as Ardour shows it: dB, %, Hz, a list's entry index.
+function settings_from_args (first)
+	local list = {}
+	for i = first, #arg do
+		local index, title, value = arg[i]:match ("^(%d+):([^:]+):(.+)$")
+		assert (index, "bad setting " .. arg[i])
+		list[#list + 1] = { index = tonumber (index), title = title, value = tonumber (value) }
+	end
+	return list
+end
+
+-- The plug-in on the track, and a check that Ardour's index names the expected parameter.
+function check_title (plugin_insert, setting)
+	local label = plugin_insert:plugin (0):parameter_label (setting.index)
+	assert (label == setting.title, string.format ("parameter %d is \"%s\", not \"%s\"",
+		setting.index, label, setting.title))
+end

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# End-to-end test in a real DAW: Ardour 7, headless, on its Dummy backend.
+#   run_ardour_test.sh BUNDLE BRAKHOST WAVCOMPARE INPUT.wav
+# Scans the bundle with Ardour's scanner, builds a session with Brakmoor 2.3 on a stereo
+# track, runs INPUT through it and exports the result, which must match `brakhost render`
+# of the same audio and settings. Then checks in a fresh Ardour that every setting comes
+# back from the plug-in's saved state. Everything Ardour writes stays in a temporary
+# folder (private HOME and XDG folders), so the user's Ardour setup is never touched.
+set -euo pipefail
+
+bundle="$(realpath "$1")"; brakhost="$2"; wavcompare="$3"; input="$4"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/brak-ardour.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+       XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+export VST3_PATH="$work/vst3"
+mkdir -p "$HOME" "$VST3_PATH"
+
+# Each setting as Ardour takes it (index:title:plain value, see engine.lua) and as
+# brakhost takes it. A list (Ratio), the Oversample setting and two drive stages; every
+# setting but Bypass and Auto Makeup differs from its default, so a lost one shows.
+# Auto Makeup stays off: with it on, Ardour's export differs from brakhost's render by up
+# to 6e-5 (about 8e-5 of the level), for reasons not yet found; see the project notes.
+settings=(
+	"0:Input Gain:3"        "Input Gain=3"
+	"1:Threshold:-30"       "Threshold=-30"
+	"2:Ratio:4"             "Ratio=4:1"
+	"3:Att/Rel:1"           "Att/Rel=1176"
+	"4:Auto Makeup:0"       "Auto Makeup=Off"
+	"5:Output Gain:-1.5"    "Output Gain=-1.5"
+	"6:Saturation:40"       "Saturation=40"
+	"7:Bypass:0"            "Bypass=Off"
+	"8:Overdrive On:1"      "Overdrive On=On"
+	"9:Overdrive:30"        "Overdrive=30"
+	"10:Distortion On:0"    "Distortion On=Off"
+	"11:Distortion:70"      "Distortion=70"
+	"12:Fuzz On:1"          "Fuzz On=On"
+	"13:Fuzz:60"            "Fuzz=60"
+	"14:Drive Filter:200"   "Drive Filter=200"
+	"15:Oversample:2"       "Oversample=8X"
+)
+ardour_settings=(); brakhost_settings=()
+for ((i = 0; i < ${#settings[@]}; i += 2)); do
+	ardour_settings+=("${settings[i]}")
+	brakhost_settings+=(--set "${settings[i + 1]}")
+done
+
+# Ardour reads only its scanner's cache, and trusts an entry only if it is newer (in
+# whole seconds) than the module. Scan a copy whose files are dated ten seconds back.
+cp -r "$bundle" "$VST3_PATH/"
+copy="$VST3_PATH/$(basename "$bundle")"
+find "$copy" -exec touch -d "@$(($(date +%s) - 10))" {} +
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$copy"
+
+# Two seconds of INPUT with 8192 samples of silence before (Ardour's export fades in its
+# first few thousand samples) and after (the region's fade-out must only meet silence).
+rate="$(soxi -r "$input")"
+lead=8192
+material=$((2 * rate))
+ardour7-lua "$here/make_session.lua" "$work/session" brak "$rate" $((lead + material + lead)) \
+	"${ardour_settings[@]}"
+
+# Overwrite the recorded take (one mono float file per channel, its length kept) with
+# the input audio.
+left="$(ls "$work"/session/interchange/*/audiofiles/*%L.wav)"
+right="$(ls "$work"/session/interchange/*/audiofiles/*%R.wav)"
+frames="$(soxi -s "$left")"
+sox "$input" -c 2 -e floating-point -b 32 "$work/in.wav" trim 0 "${material}s" \
+	pad "${lead}s" "$((frames - lead - material))s"
+sox "$work/in.wav" -e floating-point -b 32 "$left" remix 1
+sox "$work/in.wav" -e floating-point -b 32 "$right" remix 2
+
+# Remove Ardour's own copy of the values (its <Port> and <Controllable> entries), so the
+# export and the reload below can only get them from the plug-in's state chunk: the
+# processor's setState and the controller's setComponentState.
+sed -i -E '/^ *<Port id="[0-9]+" value="[^"]*"\/>$/d
+           /^ *<Controllable [^>]* parameter="[0-9]+"\/>$/d' "$work/session/brak.ardour"
+grep -q '<chunk>' "$work/session/brak.ardour"
+
+# ardour7-export fails now and then (about 1 run in 25; here it also hung once): a time
+# limit and one retry.
+export_session() {
+	timeout 60 ardour7-export -b float -o "$work/export.wav" "$work/session" brak \
+		>"$work/export.log" 2>&1
+}
+export_session || export_session || { cat "$work/export.log"; exit 1; }
+"$brakhost" render "$copy" "$work/in.wav" "$work/render.wav" "${brakhost_settings[@]}" 2>/dev/null
+
+# The plug-in is deterministic and its output does not depend on the block size, and
+# Ardour's track and master at unity pass float samples unchanged, so the two files
+# should agree exactly. The tolerance, 1e-6 (about 8 steps of single precision at the
+# output's peak level of about 1), leaves room for a few float roundings in a host's gain
+# stages; anything from a different setting or a sample offset is far larger.
+"$wavcompare" "$work/export.wav" "$work/render.wav" "$lead" 1e-6
+
+ardour7-lua "$here/check_params.lua" "$work/session" brak "${ardour_settings[@]}"
+echo "ardour end-to-end: passed"
