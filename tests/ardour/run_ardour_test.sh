@@ -19,15 +19,13 @@ mkdir -p "$HOME" "$VST3_PATH"
 
 # Each setting as Ardour takes it (index:title:plain value, see engine.lua) and as
 # brakhost takes it. A list (Ratio), the Oversample setting and two drive stages; every
-# setting but Bypass and Auto Makeup differs from its default, so a lost one shows.
-# Auto Makeup stays off: with it on, Ardour's export differs from brakhost's render by up
-# to 6e-5 (about 8e-5 of the level), for reasons not yet found; see the project notes.
+# setting but Bypass differs from its default, so a lost one shows.
 settings=(
 	"0:Input Gain:3"        "Input Gain=3"
 	"1:Threshold:-30"       "Threshold=-30"
 	"2:Ratio:4"             "Ratio=4:1"
 	"3:Att/Rel:1"           "Att/Rel=1176"
-	"4:Auto Makeup:0"       "Auto Makeup=Off"
+	"4:Auto Makeup:1"       "Auto Makeup=On"
 	"5:Output Gain:-1.5"    "Output Gain=-1.5"
 	"6:Saturation:40"       "Saturation=40"
 	"7:Bypass:0"            "Bypass=Off"
@@ -53,12 +51,18 @@ copy="$VST3_PATH/$(basename "$bundle")"
 find "$copy" -exec touch -d "@$(($(date +%s) - 10))" {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$copy"
 
-# Two seconds of INPUT with 8192 samples of silence before (Ardour's export fades in its
-# first few thousand samples) and after (the region's fade-out must only meet silence).
+# Two seconds of INPUT with silence before and after. Before: three seconds, because the
+# make-up's level trackers (0.4 s) remember what the plug-in ran before the material.
+# Ardour runs it on silence for a while before the export starts, brakhost starts it
+# fresh; with 8192 samples of lead the two then differ by up to 6e-5, after three
+# seconds both trackers have settled on the silence level and agree to the bit. (The
+# lead also covers the fade-in of Ardour's export.) After: 8192 samples, so that the
+# region's fade-out meets only silence.
 rate="$(soxi -r "$input")"
-lead=8192
+lead=$((3 * rate))
+tail=8192
 material=$((2 * rate))
-ardour7-lua "$here/make_session.lua" "$work/session" brak "$rate" $((lead + material + lead)) \
+ardour7-lua "$here/make_session.lua" "$work/session" brak "$rate" $((lead + material + tail)) \
 	"${ardour_settings[@]}"
 
 # Overwrite the recorded take (one mono float file per channel, its length kept) with
