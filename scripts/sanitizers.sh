@@ -16,6 +16,8 @@ tsan="${BRAK_TSAN_DIR:-$repo/build-tsan}"
 # Set for the builds too: the module's post-build step runs an instrumented program.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# Leaks that third-party libraries keep on purpose (see the file).
+export LSAN_OPTIONS="suppressions=$repo/tests/sanitizers/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 echo "sanitizers: address and undefined behaviour ($asan)"

@@ -85,7 +85,8 @@ struct StateGroups
 // attack/release 0 to 1, oversampling 0 to 4): nothing else checks a record's values,
 // and a stored index must never select outside a table. Levels (decibels, percent,
 // hertz) come back clamped to their parameters' ranges; a level stored as NaN keeps the
-// value it came in with.
+// value it came in with (the processor and the controller pass in the defaults, so such a
+// field restores its default).
 StateGroups readStateRecord (Steinberg::IBStream& stream, StateRecord& record);
 
 // Writes all sixteen fields. A stream that takes fewer bytes yields a shorter record;

@@ -114,9 +114,8 @@ protected:
 		// ModuleEntry itself: its initialisers keep the class factory alive for the rest
 		// of the process, which other tests of this program count on not happening.)
 		VSTGUI::init (nullptr);
-		hostContext = Steinberg::owned (new Steinberg::Vst::HostApplication);
 		controller = Steinberg::owned (new BrakCompressorProController);
-		ASSERT_EQ (controller->initialize (hostContext), Steinberg::kResultOk);
+		ASSERT_EQ (controller->initialize (&hostContext), Steinberg::kResultOk);
 		handler = Steinberg::owned (new RecordingComponentHandler);
 		controller->setComponentHandler (handler);
 	}
@@ -170,7 +169,9 @@ protected:
 		return result;
 	}
 
-	Steinberg::IPtr<Steinberg::Vst::HostApplication> hostContext;
+	// The SDK's host context does no reference counting (addRef and release answer 1):
+	// owned through a pointer it would never be deleted.
+	Steinberg::Vst::HostApplication hostContext;
 	Steinberg::IPtr<BrakCompressorProController> controller;
 	Steinberg::IPtr<RecordingComponentHandler> handler;
 	Steinberg::IPtr<IdleHostFrame> hostFrame = Steinberg::owned (new IdleHostFrame);

@@ -47,7 +47,7 @@ public:
 	ProcessorRig ()
 	{
 		using namespace Steinberg::Vst;
-		EXPECT_EQ (processor->initialize (host.get ()), Steinberg::kResultOk);
+		EXPECT_EQ (processor->initialize (&host), Steinberg::kResultOk);
 		ProcessSetup setup {kRealtime, kSample32, 4096, kSampleRate};
 		EXPECT_EQ (processor->setupProcessing (setup), Steinberg::kResultOk);
 		EXPECT_EQ (processor->setActive (true), Steinberg::kResultOk);
@@ -131,8 +131,9 @@ public:
 	}
 
 	std::vector<float> outL, outR;
-	Steinberg::IPtr<Steinberg::Vst::HostApplication> host =
-	    Steinberg::owned (new Steinberg::Vst::HostApplication);
+	// The SDK's host context does no reference counting (addRef and release answer 1):
+	// owned through a pointer it would never be deleted.
+	Steinberg::Vst::HostApplication host;
 	Steinberg::IPtr<BrakCompressorProProcessor> processor =
 	    Steinberg::owned (new BrakCompressorProProcessor);
 };

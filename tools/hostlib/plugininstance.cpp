@@ -62,7 +62,11 @@ PluginInstance::~PluginInstance ()
 
 void PluginInstance::create ()
 {
-	hostContext = owned (new HostApplication);
+	// The SDK's host context does no reference counting (addRef and release answer 1), so
+	// nothing would ever delete one made per instance. One serves the whole process: the
+	// class factory may keep the pointer for as long as the module stays loaded.
+	static HostApplication* const processHostContext = new HostApplication;
+	hostContext = processHostContext;
 	const auto& factory = modulePtr->getFactory ();
 	factory.setHostContext (hostContext);
 

@@ -76,7 +76,7 @@ private:
 
 	std::shared_ptr<Module> modulePtr;
 	VST3::UID classId;
-	Steinberg::IPtr<Steinberg::Vst::HostApplication> hostContext;
+	Steinberg::Vst::HostApplication* hostContext {nullptr}; // shared, see create ()
 	Steinberg::IPtr<Steinberg::Vst::IComponent> componentPtr;
 	Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> processorPtr;
 	Steinberg::IPtr<Steinberg::Vst::IEditController> controllerPtr;
