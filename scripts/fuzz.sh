@@ -12,7 +12,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 build="${BRAK_FUZZ_DIR:-$repo/build-fuzz}"
 state_runs="${BRAK_FUZZ_STATE_RUNS:-1000000}"
-process_runs="${BRAK_FUZZ_PROCESS_RUNS:-20000}"
+process_runs="${BRAK_FUZZ_PROCESS_RUNS:-100000}"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
