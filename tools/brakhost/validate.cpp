@@ -719,10 +719,18 @@ CheckResult suspendResume (PluginInstance& plugin)
 
 // ---- lifecycle ------------------------------------------------------------------------
 
+// The SDK's host context does no reference counting (addRef and release answer 1), so one
+// made per use would never be deleted: one serves every check, for the whole process.
+HostApplication* sharedHostContext ()
+{
+	static HostApplication* const context = new HostApplication;
+	return context;
+}
+
 // A bare processor, created and driven by the check itself.
 struct BareProcessor
 {
-	explicit BareProcessor (const Module& module) : context (owned (new HostApplication))
+	explicit BareProcessor (const Module& module) : context (sharedHostContext ())
 	{
 		component =
 		    module.getFactory ().createInstance<IComponent> (firstAudioEffectClass (module));
@@ -732,7 +740,7 @@ struct BareProcessor
 		if (!processor)
 			throw HostError ("the processor has no IAudioProcessor");
 	}
-	IPtr<HostApplication> context;
+	HostApplication* context;
 	IPtr<IComponent> component;
 	IPtr<IAudioProcessor> processor;
 };
@@ -860,8 +868,7 @@ CheckResult repeatedInitTerminate (PluginInstance& plugin)
 	for (int round = 0; round < 5; ++round)
 	{
 		EXPECT_RESULT (plugin.component ().terminate (), isOk, "terminate");
-		auto context = owned (new HostApplication);
-		EXPECT_RESULT (plugin.component ().initialize (context), isOk, "initialize");
+		EXPECT_RESULT (plugin.component ().initialize (sharedHostContext ()), isOk, "initialize");
 		Rig rig (plugin, kDefaultBlock);
 		if (auto p = rig.problem (); !p.empty ())
 			return "round " + std::to_string (round) + ": " + p;
@@ -875,8 +882,8 @@ CheckResult repeatedInitTerminate (PluginInstance& plugin)
 		for (int round = 0; round < 5; ++round)
 		{
 			EXPECT_RESULT (controller->terminate (), isOk, "controller terminate");
-			auto context = owned (new HostApplication);
-			EXPECT_RESULT (controller->initialize (context), isOk, "controller initialize");
+			EXPECT_RESULT (controller->initialize (sharedHostContext ()), isOk,
+			               "controller initialize");
 		}
 		if (controller->getParameterCount () < 0)
 			return "negative parameter count after re-initialising";
