@@ -14,7 +14,9 @@ asan="${BRAK_ASAN_DIR:-$repo/build-asan}"
 tsan="${BRAK_TSAN_DIR:-$repo/build-tsan}"
 
 # Set for the builds too: the module's post-build step runs an instrumented program.
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# No strict_string_checks: libxkbcommon-x11 (opening an editor window) strndup()s atom
+# names that are not NUL-terminated, which is correct use but fails the strict check.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Leaks that third-party libraries keep on purpose (see the file).
 export LSAN_OPTIONS="suppressions=$repo/tests/sanitizers/lsan.supp:print_suppressions=0"
