@@ -7,6 +7,7 @@
 #include "parameters/parametertable.h"
 #include "processor/processor.h"
 #include "processor/staterecord.h"
+#include "support/plainsetting.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
@@ -42,26 +43,10 @@ struct Plugin
 
 double plainSetting (const Settings& s, ParamID id)
 {
-	switch (id)
-	{
-		case kParamInputGain: return s.inputGainDb;
-		case kParamThreshold: return s.thresholdDb;
-		case kParamRatio: return s.ratioIndex;
-		case kParamAttRel: return s.attRelIndex;
-		case kParamAutoMakeup: return s.autoMakeup ? 1.0 : 0.0;
-		case kParamOutputGain: return s.outputGainDb;
-		case kParamSaturation: return s.saturationPercent;
-		case kParamBypass: return s.bypass ? 1.0 : 0.0;
-		case kParamOverdriveOn: return s.overdriveOn ? 1.0 : 0.0;
-		case kParamOverdrive: return s.overdrivePercent;
-		case kParamDistortionOn: return s.distortionOn ? 1.0 : 0.0;
-		case kParamDistortion: return s.distortionPercent;
-		case kParamFuzzOn: return s.fuzzOn ? 1.0 : 0.0;
-		case kParamFuzz: return s.fuzzPercent;
-		case kParamDriveFilter: return s.driveFilterHz;
-		case kParamOversample: return s.oversampleIndex;
-		default: std::abort ();
-	}
+	const double plain = Reference::plainSetting (s, id);
+	if (std::isnan (plain))
+		std::abort ();
+	return plain;
 }
 
 [[noreturn]] void disagree (const char* what, ParamID id, double processorSide, double controllerSide)

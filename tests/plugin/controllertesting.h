@@ -6,6 +6,7 @@
 #include "controller/controller.h"
 #include "parameters/parametertable.h"
 #include "processor/processor.h"
+#include "support/plainsetting.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -109,26 +111,10 @@ inline std::array<Steinberg::Vst::ParamID, kSettingCount> settingIds ()
 // The processor's plain setting for a parameter: switches 0/1, lists their index.
 inline double plainSetting (const Settings& s, Steinberg::Vst::ParamID id)
 {
-	switch (id)
-	{
-		case kParamInputGain: return s.inputGainDb;
-		case kParamThreshold: return s.thresholdDb;
-		case kParamRatio: return s.ratioIndex;
-		case kParamAttRel: return s.attRelIndex;
-		case kParamAutoMakeup: return s.autoMakeup ? 1.0 : 0.0;
-		case kParamOutputGain: return s.outputGainDb;
-		case kParamSaturation: return s.saturationPercent;
-		case kParamBypass: return s.bypass ? 1.0 : 0.0;
-		case kParamOverdriveOn: return s.overdriveOn ? 1.0 : 0.0;
-		case kParamOverdrive: return s.overdrivePercent;
-		case kParamDistortionOn: return s.distortionOn ? 1.0 : 0.0;
-		case kParamDistortion: return s.distortionPercent;
-		case kParamFuzzOn: return s.fuzzOn ? 1.0 : 0.0;
-		case kParamFuzz: return s.fuzzPercent;
-		case kParamDriveFilter: return s.driveFilterHz;
-		case kParamOversample: return s.oversampleIndex;
-		default: ADD_FAILURE () << "no setting for " << id; return 0.0;
-	}
+	const double plain = Reference::plainSetting (s, id);
+	if (std::isnan (plain))
+		ADD_FAILURE () << "no setting for " << id;
+	return plain;
 }
 
 // A controller initialised with a host context, terminated at the end of its life.
