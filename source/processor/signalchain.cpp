@@ -7,10 +7,19 @@ namespace BrakCompressorProVST {
 
 namespace {
 
-// A host may hand over NaN or infinity. Taken as they are, one infinite sample drives the
-// gain-reduction envelope to infinity and a NaN poisons every filter state until the next
-// activation; counted as silence, the output stays finite and recovers with the input.
-inline float finiteOrSilence (float u) noexcept { return std::isfinite (u) ? u : 0.f; }
+// A host may hand over NaN, infinity or finite garbage near the float maximum. Taken as
+// they are, one infinite sample drives the gain-reduction envelope to infinity, a NaN
+// poisons every filter state until the next activation, and a run of samples near the
+// maximum overflows the drive section's crossover to infinity, which then stays NaN.
+// Counted as silence, the output stays finite and recovers with the input. The bound,
+// +600 dBFS, is far above any signal yet leaves room for every gain in the chain.
+constexpr float kLargestSample = 1e30f;
+
+// NaN fails the comparison, so it counts as silence too.
+inline float usableOrSilence (float u) noexcept
+{
+	return std::fabs (u) <= kLargestSample ? u : 0.f;
+}
 
 } // namespace
 
@@ -59,8 +68,8 @@ void SignalChain::processCompressorOnly (const float* inL, const float* inR, flo
 		const int32_t n = std::min (kRun, numSamples - start);
 		for (int32_t k = 0; k < n; ++k)
 		{
-			yL[k] = finiteOrSilence (inL[start + k]);
-			yR[k] = finiteOrSilence (inR[start + k]);
+			yL[k] = usableOrSilence (inL[start + k]);
+			yR[k] = usableOrSilence (inR[start + k]);
 		}
 		for (int32_t k = n; k < ((n + 3) & ~3); ++k)
 			yL[k] = yR[k] = 0.f;
@@ -104,7 +113,7 @@ void SignalChain::processWithDrive (const float* inL, const float* inR, float* o
 			const int32_t i = start + k;
 			// input gain
 			const CompressorCore::Input x =
-			    compressor.applyInputGain (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
+			    compressor.applyInputGain (usableOrSilence (inL[i]), usableOrSilence (inR[i]));
 			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
 			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
 
@@ -123,7 +132,7 @@ void SignalChain::processWithDrive (const float* inL, const float* inR, float* o
 			const int32_t i = start + k;
 			// input level tracking of this sample, then make-up and output gain; left first
 			// so that in mono the right result stays
-			compressor.trackInputLevel (finiteOrSilence (inL[i]), finiteOrSilence (inR[i]));
+			compressor.trackInputLevel (usableOrSilence (inL[i]), usableOrSilence (inR[i]));
 			compressor.outputStage (yL[k], yR[k]);
 			outL[i] = yL[k];
 			outR[i] = yR[k];

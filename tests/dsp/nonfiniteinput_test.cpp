@@ -1,5 +1,5 @@
-// Non-finite and overflowing input must neither leak into the output nor leave any state
-// behind once the input is normal again.
+// Non-finite, overflowing and absurdly large input must neither leak into the output nor
+// leave any state behind once the input is normal again.
 
 #include "chainrig.h"
 
@@ -12,7 +12,7 @@
 namespace BrakCompressorProVST::testing {
 namespace {
 
-void configure (ChainRig& rig, double inputGainDb)
+void configure (ChainRig& rig, double inputGainDb, bool drive)
 {
 	// everything of the compressor at work: reduction, saturation, make-up
 	rig.setCharacter (1);
@@ -21,6 +21,11 @@ void configure (ChainRig& rig, double inputGainDb)
 	rig.settings.saturationPercent = 50.0;
 	rig.settings.autoMakeup = true;
 	rig.settings.inputGainDb = inputGainDb;
+	// the drive stages' crossover and tone filters keep state of their own
+	rig.settings.overdriveOn = drive;
+	rig.settings.fuzzOn = drive;
+	rig.settings.overdrivePercent = 30.0;
+	rig.settings.fuzzPercent = 20.0;
 }
 
 TEST (NonFiniteInput, OutputStaysFiniteAndMatchesAFreshChainOnceSettled)
@@ -30,21 +35,28 @@ TEST (NonFiniteInput, OutputStaysFiniteAndMatchesAFreshChainOnceSettled)
 		const char* name;
 		float bad;
 		double inputGainDb;
+		bool drive;
 	};
+	constexpr float kMax = std::numeric_limits<float>::max ();
 	const Case cases[] = {
-	    {"NaN", std::numeric_limits<float>::quiet_NaN (), 0.0},
-	    {"+infinity", std::numeric_limits<float>::infinity (), 0.0},
-	    {"-infinity", -std::numeric_limits<float>::infinity (), 0.0},
+	    {"NaN", std::numeric_limits<float>::quiet_NaN (), 0.0, false},
+	    {"+infinity", std::numeric_limits<float>::infinity (), 0.0, false},
+	    {"-infinity", -std::numeric_limits<float>::infinity (), 0.0, false},
 	    // finite, but infinite after +24 dB of input gain
-	    {"overflow at +24 dB", 3e38f, 24.0},
+	    {"overflow at +24 dB", 3e38f, 24.0, false},
+	    {"NaN through the drive", std::numeric_limits<float>::quiet_NaN (), 0.0, true},
+	    // finite at the entry, but the crossover's states overflow on it
+	    {"float maximum through the drive", kMax, 0.0, true},
+	    {"float minimum through the drive", -kMax, 0.0, true},
+	    {"1e31 through the drive at +24 dB", 1e31f, 24.0, true},
 	};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE (c.name);
 		ChainRig fresh;
 		ChainRig hit;
-		configure (fresh, c.inputGainDb);
-		configure (hit, c.inputGainDb);
+		configure (fresh, c.inputGainDb, c.drive);
+		configure (hit, c.inputGainDb, c.drive);
 
 		// 4 s of two different tones around -6 dBFS; the first block of the hit chain
 		// carries the bad value on single samples of either channel and on both at once
@@ -80,11 +92,65 @@ TEST (NonFiniteInput, OutputStaysFiniteAndMatchesAFreshChainOnceSettled)
 	}
 }
 
+// A long run of bad samples reaches every filter state (a run of samples near the float
+// maximum once overflowed the drive section's crossover and left its output NaN for good).
+// Whatever the bad value, the chain must do exactly what it does on silence in its place.
+TEST (NonFiniteInput, ARunOfBadSamplesIsExactlySilence)
+{
+	struct Case
+	{
+		const char* name;
+		float bad;
+		double inputGainDb;
+		bool drive;
+	};
+	constexpr float kMax = std::numeric_limits<float>::max ();
+	const Case cases[] = {
+	    {"NaN", std::numeric_limits<float>::quiet_NaN (), 0.0, true},
+	    {"+infinity", std::numeric_limits<float>::infinity (), 0.0, true},
+	    {"float minimum, compressor only", -kMax, 0.0, false},
+	    {"float minimum", -kMax, 0.0, true},
+	    {"float maximum at +24 dB", kMax, 24.0, true},
+	    {"1e31 at -24 dB", 1e31f, -24.0, true},
+	    {"-1e31 at +24 dB", -1e31f, 24.0, true},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ChainRig silent;
+		ChainRig hit;
+		configure (silent, c.inputGainDb, c.drive);
+		configure (hit, c.inputGainDb, c.drive);
+
+		const auto n = static_cast<size_t> (silent.samples (1.0));
+		std::vector<float> inL (n), inR (n);
+		for (size_t i = 0; i < n; ++i)
+		{
+			inL[i] = 0.5f * std::sin (0.07f * static_cast<float> (i));
+			inR[i] = 0.5f * std::sin (0.03f * static_cast<float> (i));
+		}
+		std::vector<float> badL = inL, badR = inR;
+		for (size_t i = 1000; i < 2000; ++i)
+		{
+			inL[i] = inR[i] = 0.f;
+			badL[i] = badR[i] = c.bad;
+		}
+
+		std::vector<float> silentL, silentR, hitL, hitR;
+		silent.run (inL, inR, silentL, silentR);
+		hit.run (badL, badR, hitL, hitR);
+		for (size_t i = 0; i < n; ++i)
+		{
+			ASSERT_EQ (hitL[i], silentL[i]) << "sample " << i;
+			ASSERT_EQ (hitR[i], silentR[i]) << "sample " << i;
+		}
+	}
+}
+
 TEST (NonFiniteInput, ABadSampleCountsAsSilenceForTheMeters)
 {
 	ChainRig rig;
-	const float bad[2] = {std::numeric_limits<float>::quiet_NaN (),
-	                      std::numeric_limits<float>::infinity ()};
+	const float bad[2] = {std::numeric_limits<float>::quiet_NaN (), -1e31f};
 	float outL[1], outR[1];
 	BlockMeters meters;
 	rig.chain.process (rig.settings, bad, bad + 1, outL, outR, 1, meters);

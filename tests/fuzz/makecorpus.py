@@ -3,7 +3,8 @@
 
 State seeds are stored records: whole, each shorter length that the reader treats
 differently, and records with values outside the parameters' ranges. Process seeds are
-block scripts in the layout process_fuzz.cpp reads."""
+block scripts in the layout process_fuzz.cpp reads. Files in corpus/ that this script does
+not write are inputs the fuzzer found faults with, kept byte for byte."""
 import math
 import os
 import struct
@@ -97,6 +98,12 @@ def process_seeds():
           + block(1, 1, [], [constant(5)])
           + block(1024, 2, [], [constant(6), constant(7)])
           + block(256, 0, [], [sine(9, 3, 10), sine(12, 255, 0)]))
+    # a mono block at the float minimum through the overdrive at 1:1, then silence: the drive
+    # crossover once overflowed on it and the output stayed NaN for good
+    write("process", "float-extreme-run",
+          b"\x02" + block(960, 1, [(RATIO, [(0, 0.0)]), (OVERDRIVE_ON, [(0, 1.0)])],
+                          [constant(10)])
+          + block(512, 1, [], [SILENCE]))
     # bypass switched on and off, a parameter flush (no samples), oversampling changes
     write("process", "bypass-and-flush",
           b"\x03" + block(128, 0, [(BYPASS, [(0, 0.0), (64, 1.0)])], [sine(11, 5, 2), SILENCE])

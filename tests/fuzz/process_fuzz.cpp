@@ -207,20 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 			}
 		}
 
-		// Finite samples are held to +600 dBFS. Near the float maximum (+770 dBFS) the
-		// signal can overflow inside the drive section's filters, whose states then stay
-		// infinite: a known fault, waiting for its fix in the DSP; this bound keeps the runs
-		// on everything else. NaN and the infinities pass as they are.
-		constexpr float kHeadroom = 1e30f;
 		for (int32 c = 0; c < channels; ++c)
 		{
 			fillChannel (in, plugin.inputs[c].data (), n);
-			for (int32 i = 0; i < n; ++i)
-			{
-				float& x = plugin.inputs[c][i];
-				if (std::isfinite (x) && std::fabs (x) > kHeadroom)
-					x = std::copysign (kHeadroom, x);
-			}
 			std::memcpy (plugin.inputCopy[c].data (), plugin.inputs[c].data (),
 			             sizeof (float) * static_cast<size_t> (n));
 		}
