@@ -6,6 +6,7 @@
 #include "controller/controller.h"
 #include "parameters/parametertable.h"
 #include "processor/processor.h"
+#include "processor/staterecord.h"
 #include "support/plainsetting.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -27,26 +28,10 @@ namespace Testing {
 
 using Bytes = std::vector<char>;
 
-// The processor's record field by field, as stored (plain units, indices, 0/1 switches).
-struct RecordFields
-{
-	float inputGainDb = 0.f;
-	float thresholdDb = -20.f;
-	int32_t ratioIndex = 2;
-	int32_t attRelIndex = 0;
-	int32_t autoMakeup = 0;
-	float outputGainDb = 0.f;
-	float saturationPercent = 25.f;
-	int32_t bypass = 0;
-	int32_t overdriveOn = 0;
-	float overdrivePercent = 50.f;
-	int32_t distortionOn = 0;
-	float distortionPercent = 50.f;
-	int32_t fuzzOn = 0;
-	float fuzzPercent = 50.f;
-	float driveFilterHz = 80.f;
-	int32_t oversampleIndex = 1;
-};
+// The record field by field, as stored (plain units, indices, 0/1 switches). The fields
+// are the product's own; the bytes are written below independently of its writer, so a
+// layout mistake on either side shows.
+using RecordFields = StateRecord;
 
 // Little-endian, 4 bytes a field, in record order; cut to `length` bytes.
 inline Bytes encode (const RecordFields& f, size_t length = 64)
