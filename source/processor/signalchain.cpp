@@ -105,15 +105,18 @@ void SignalChain::processWithDrive (const float* inL, const float* inR, float* o
 	float yL[kRun];
 	float yR[kRun];
 	float peak[kRun];
+	float uL[kRun]; // the run's input as the chain takes it, for both passes
+	float uR[kRun];
 	for (int32_t start = 0; start < numSamples; start += kRun)
 	{
 		const int32_t n = std::min (kRun, numSamples - start);
 		for (int32_t k = 0; k < n; ++k)
 		{
 			const int32_t i = start + k;
+			uL[k] = usableOrSilence (inL[i]);
+			uR[k] = usableOrSilence (inR[i]);
 			// input gain
-			const CompressorCore::Input x =
-			    compressor.applyInputGain (usableOrSilence (inL[i]), usableOrSilence (inR[i]));
+			const CompressorCore::Input x = compressor.applyInputGain (uL[k], uR[k]);
 			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
 			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
 
@@ -132,7 +135,7 @@ void SignalChain::processWithDrive (const float* inL, const float* inR, float* o
 			const int32_t i = start + k;
 			// input level tracking of this sample, then make-up and output gain; left first
 			// so that in mono the right result stays
-			compressor.trackInputLevel (usableOrSilence (inL[i]), usableOrSilence (inR[i]));
+			compressor.trackInputLevel (uL[k], uR[k]);
 			compressor.outputStage (yL[k], yR[k]);
 			outL[i] = yL[k];
 			outR[i] = yR[k];
