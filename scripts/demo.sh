@@ -13,7 +13,8 @@ output="$repo/out/demo-processed.wav"
 
 bash "$repo/scripts/setup.sh"
 cmake -S "$repo" -B "$build" -G Ninja
-cmake --build "$build" -j "$(nproc)" --target Brakmoor2_3 brakhost
+# everything the install copies: the bundle and the factory presets (written by brakhost)
+cmake --build "$build" -j "$(nproc)" --target Brakmoor2_3 brakhost brak_presets
 cmake --install "$build"
 bundle="$HOME/.vst3/Brakmoor2_3.vst3"
 echo "demo: installed $bundle"
