@@ -3,6 +3,7 @@
 #include "../parameters/parameterid.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace BrakCompressorProVST {
 
@@ -11,11 +12,28 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-// Nearest list entry: the integer part truncates toward zero, so adding one half rounds
-// to the nearest step for the values the controller produces.
+// Nearest list entry for a value in [0, 1]: the integer part truncates toward zero, so
+// adding one half rounds to the nearest step, and the result always fits the list.
 int32_t listIndex (ParamValue v, int32_t stepCount)
 {
-	return std::clamp (static_cast<int32_t> (v * stepCount + 0.5), 0, stepCount);
+	return static_cast<int32_t> (v * stepCount + 0.5);
+}
+
+// The value of the queue's last finite point, held to [0, 1]. Hosts must send values in
+// that range, but a broken automation lane or script must not take the plug-in down: an
+// infinite or NaN point is skipped as if it had not been sent.
+bool lastUsableValue (IParamValueQueue& queue, ParamValue& value)
+{
+	for (int32 point = queue.getPointCount () - 1; point >= 0; --point)
+	{
+		int32 offset = 0;
+		ParamValue v = 0.0;
+		if (queue.getPoint (point, offset, v) != kResultOk || !std::isfinite (v))
+			continue;
+		value = std::clamp (v, 0.0, 1.0);
+		return true;
+	}
+	return false;
 }
 
 bool isOn (ParamValue v) { return v > 0.5; } // exactly one half is off
@@ -31,9 +49,8 @@ IntakeResult applyParameterChanges (IParameterChanges& changes, SharedSettings& 
 		IParamValueQueue* queue = changes.getParameterData (q);
 		if (!queue)
 			continue;
-		int32 offset = 0;
 		ParamValue v = 0.0;
-		if (queue->getPoint (queue->getPointCount () - 1, offset, v) != kResultOk)
+		if (!lastUsableValue (*queue, v))
 			continue;
 
 		switch (queue->getParameterId ())
@@ -41,10 +58,7 @@ IntakeResult applyParameterChanges (IParameterChanges& changes, SharedSettings& 
 			case kParamInputGain: s.inputGainDb = v * 48.0 - 24.0; break;
 			case kParamThreshold: s.thresholdDb = v * 60.0 - 60.0; break;
 			case kParamRatio: s.ratioIndex = listIndex (v, 10); break;
-			case kParamAttRel:
-				s.attRelIndex = listIndex (v, 1);
-				result.attRelApplied = true;
-				break;
+			case kParamAttRel: s.attRelIndex = listIndex (v, 1); break;
 			case kParamAutoMakeup: s.autoMakeup = isOn (v); break;
 			case kParamOutputGain: s.outputGainDb = v * 48.0 - 24.0; break;
 			case kParamSaturation: s.saturationPercent = v * 100.0; break;
