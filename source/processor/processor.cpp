@@ -20,7 +20,7 @@ using namespace Steinberg::Vst;
 BrakCompressorProProcessor::BrakCompressorProProcessor ()
 {
 	setControllerClass (kControllerClassId);
-	chain.setOversampleStages (stagesForOversampleIndex (settings.oversampleIndex));
+	followSettings (settings.snapshot ());
 }
 
 FUnknown* BrakCompressorProProcessor::createInstance (void* /*context*/)
@@ -43,7 +43,10 @@ tresult PLUGIN_API BrakCompressorProProcessor::terminate () { return AudioEffect
 tresult PLUGIN_API BrakCompressorProProcessor::setActive (TBool state)
 {
 	if (state)
+	{
 		chain.reset ();
+		followSettings (settings.snapshot ()); // a restore made while inactive
+	}
 	return AudioEffect::setActive (state);
 }
 
@@ -54,8 +57,10 @@ tresult PLUGIN_API BrakCompressorProProcessor::canProcessSampleSize (int32 symbo
 
 tresult PLUGIN_API BrakCompressorProProcessor::setupProcessing (ProcessSetup& setup)
 {
+	// Never called while processing: the coefficients follow the new rate at once.
 	chain.setSampleRate (setup.sampleRate);
-	chain.updateEnvelopeCoefficients (settings.attRelIndex);
+	runningAttRelIndex = kNothingRunning;
+	followSettings (settings.snapshot ());
 	return AudioEffect::setupProcessing (setup);
 }
 
@@ -65,18 +70,16 @@ tresult PLUGIN_API BrakCompressorProProcessor::process (ProcessData& data)
 	// passage; the host's mode is back on return
 	const ScopedFlushDenormals flushDenormals;
 
-	// 1. parameter intake
+	// 1. parameter intake; then the chain follows the block's settings, wherever they
+	// came from (this block's points or a restore on the main thread)
+	IntakeResult intake;
 	if (data.inputParameterChanges)
-	{
-		const IntakeResult intake = applyParameterChanges (*data.inputParameterChanges, settings);
-		if (intake.oversampleChanged)
-		{
-			chain.setOversampleStages (stagesForOversampleIndex (settings.oversampleIndex));
-			chain.clearOversamplerHistories ();
-		}
-		if (intake.attRelApplied)
-			chain.updateEnvelopeCoefficients (settings.attRelIndex);
-	}
+		intake = applyParameterChanges (*data.inputParameterChanges, settings);
+	const Settings block = settings.snapshot ();
+	followSettings (block);
+	// a new "Oversample" choice during playback starts the oversamplers from silence
+	if (intake.oversampleChanged)
+		chain.clearOversamplerHistories ();
 
 	// 2. nothing to run: the settings above still took effect
 	if (data.numSamples <= 0 || data.numInputs < 1 || data.numOutputs < 1 || !data.inputs ||
@@ -89,8 +92,6 @@ tresult PLUGIN_API BrakCompressorProProcessor::process (ProcessData& data)
 	// A bus without channels (or without buffers) leaves nothing to read or write.
 	if (channels < 1 || !in.channelBuffers32 || !out.channelBuffers32)
 		return kResultOk;
-
-	const Settings block = settings.snapshot ();
 
 	// 3. bypass: copy through, keep every signal state as it is
 	if (block.bypass)
@@ -111,6 +112,23 @@ tresult PLUGIN_API BrakCompressorProProcessor::process (ProcessData& data)
 	if (data.outputParameterChanges)
 		writeMeterOutputs (*data.outputParameterChanges, meters);
 	return kResultOk;
+}
+
+void BrakCompressorProProcessor::followSettings (const Settings& block)
+{
+	// Only the audio thread (or the main thread while nothing is processed) sets the
+	// chain up, always from one snapshot: a restore racing an automation point can then
+	// never leave stage counts or coefficients that the settings do not describe.
+	if (block.oversampleIndex != runningOversampleIndex)
+	{
+		chain.setOversampleStages (stagesForOversampleIndex (block.oversampleIndex));
+		runningOversampleIndex = block.oversampleIndex;
+	}
+	if (block.attRelIndex != runningAttRelIndex)
+	{
+		chain.updateEnvelopeCoefficients (block.attRelIndex);
+		runningAttRelIndex = block.attRelIndex;
+	}
 }
 
 void BrakCompressorProProcessor::processBypass (ProcessData& data, int32 channels)

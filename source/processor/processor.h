@@ -41,10 +41,18 @@ public:
 	const SignalChain& signalChain () const { return chain; }
 
 private:
+	// Stage counts and envelope coefficients to match the settings of a block.
+	void followSettings (const Settings& block);
 	void processBypass (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels);
 
 	SharedSettings settings;
 	SignalChain chain;
+
+	// The "Oversample" and "Att/Rel" indices the chain is set up for, owned by whichever
+	// thread runs followSettings().
+	static constexpr int32_t kNothingRunning = -1;
+	int32_t runningOversampleIndex = kNothingRunning;
+	int32_t runningAttRelIndex = kNothingRunning;
 };
 
 } // namespace BrakCompressorProVST

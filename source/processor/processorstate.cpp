@@ -1,7 +1,6 @@
 // Saving and restoring the processor's sixteen settings as the 64-byte state record.
 #include "processor.h"
 
-#include "oversampling.h"
 #include "staterecord.h"
 
 namespace BrakCompressorProVST {
@@ -20,7 +19,9 @@ tresult PLUGIN_API BrakCompressorProProcessor::setState (IBStream* state)
 		return kResultFalse; // shorter than 28 bytes: nothing changes
 
 	// Each setting is an atomic of its own: a block running meanwhile may see some
-	// restored values and not yet others, and the next block sees them all.
+	// restored values and not yet others, and the next block sees them all. The chain's
+	// stage counts and coefficients are left to the next block, which derives them from
+	// its own snapshot of these settings (a restore keeps the oversamplers' histories).
 	settings.inputGainDb = record.inputGainDb;
 	settings.thresholdDb = record.thresholdDb;
 	settings.ratioIndex = record.ratioIndex;
@@ -42,14 +43,7 @@ tresult PLUGIN_API BrakCompressorProProcessor::setState (IBStream* state)
 	if (groups.driveFilter)
 		settings.driveFilterHz = record.driveFilterHz;
 	if (groups.oversampling)
-	{
-		// A restore sets the stage counts but keeps the oversamplers' histories, unlike an
-		// "Oversample" change during playback.
 		settings.oversampleIndex = record.oversampleIndex;
-		chain.setOversampleStages (stagesForOversampleIndex (record.oversampleIndex));
-	}
-
-	chain.updateEnvelopeCoefficients (settings.attRelIndex);
 	return kResultOk;
 }
 

@@ -133,6 +133,7 @@ TEST (OversampleChange, RestoredStateSetsStagesWithoutClearing)
 	stream->write (const_cast<char*> (bytes.data ()), static_cast<int32> (bytes.size ()), &written);
 	stream->rewind ();
 	ASSERT_EQ (rig.processor->setState (stream), kResultOk);
+	rig.change ({}); // the next block sets the chain up from the restored settings
 	stagesAre (rig, 5);
 	EXPECT_TRUE (noneClear (rig));
 	EXPECT_EQ (rig.processor->currentSettings ().oversampleIndex, 4);

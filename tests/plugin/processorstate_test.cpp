@@ -105,6 +105,7 @@ TEST (ProcessorState, RoundTripKeepsEverySettingToFloat32)
 	EXPECT_EQ (b.fuzzPercent, f32 (a.fuzzPercent));
 	EXPECT_EQ (b.driveFilterHz, f32 (a.driveFilterHz));
 	EXPECT_EQ (b.oversampleIndex, a.oversampleIndex);
+	to.change ({}); // the chain follows the restored settings from the next block on
 	EXPECT_EQ (to.processor->signalChain ().getOversampleStages (), 3); // "8X"
 }
 
@@ -195,6 +196,7 @@ TEST (ProcessorState, ShortRecordsApplyTheirCompleteGroups)
 		if (c.groupD)
 			expected.oversampleIndex = after.oversampleIndex;
 		expectSettings (p.settings (), expected);
+		p.change ({});
 		EXPECT_EQ (p.processor->signalChain ().getOversampleStages (),
 		           c.groupD ? 2 : 4); // "4X" or the "16X" from before
 	}
@@ -248,6 +250,7 @@ TEST (ProcessorState, IndicesOutsideTheirListsAreClamped)
 		EXPECT_EQ (s.ratioIndex, c.ratio);
 		EXPECT_EQ (s.attRelIndex, c.attRel);
 		EXPECT_EQ (s.oversampleIndex, c.oversample);
+		p.change ({});
 		EXPECT_EQ (p.processor->signalChain ().getOversampleStages (), c.stages);
 		// the clamped character's coefficients
 		CompressorCore expected;
@@ -301,6 +304,7 @@ TEST (ProcessorState, RestoredSettingsDriveTheNextBlock)
 	f.attRelIndex = 1; // "1176": settled within the 0.2 s below
 	f.saturationPercent = 0.f;
 	ASSERT_EQ (p.restoreState (encode (f)), kResultOk);
+	p.change ({}); // the next block takes the restored character's coefficients
 	EXPECT_FLOAT_EQ (p.processor->signalChain ().getCompressor ().getReleaseCoeff (),
 	                 static_cast<float> (std::exp (-10.0 / 48000.0)));
 

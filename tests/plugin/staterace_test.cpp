@@ -3,6 +3,10 @@
 // free of data races when built with -fsanitize=thread).
 #include "controllertesting.h"
 
+#include "parameters/parameterid.h"
+#include "processor/compressorcore.h"
+#include "processor/oversampling.h"
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -65,6 +69,84 @@ TEST (ProcessorStateRace, RestoresWhileProcessing)
 	restoring.store (false);
 	audio.join ();
 	EXPECT_GT (blocks.load (), 0);
+}
+
+// Spins briefly before yielding: the two threads of a round should start as close
+// together as they can, so that their writes interleave.
+template <typename Condition>
+void waitUntil (Condition done)
+{
+	for (int spins = 0; !done (); ++spins)
+		if (spins > 20000)
+			std::this_thread::yield ();
+}
+
+// A restore on the main thread against "Oversample" and "Att/Rel" points on the audio
+// thread, started together round after round. Whatever the interleaving, once both are
+// done the next block must run the stage counts and envelope coefficients that the
+// settings (and so the editor and the saved project) say.
+TEST (ProcessorStateRace, ChainFollowsTheSettingsAfterRestoresRaceAutomation)
+{
+	RecordFields slowOff;
+	slowOff.attRelIndex = 0;
+	slowOff.oversampleIndex = 0; // OFF
+	RecordFields fast32;
+	fast32.attRelIndex = 1;
+	fast32.oversampleIndex = 4; // 32X
+	const Bytes records[] = {encode (slowOff), encode (fast32)};
+	// the points always say something other than the record restored beside them
+	const double pointOversample[] = {0.75, 0.25}; // 16X, 4X
+	const double pointAttRel[] = {1.0, 0.0};
+
+	constexpr int kRounds = 20000;
+	ProcessorHarness p;
+	std::atomic<int> started {-1};
+	std::atomic<int> finished {-1};
+	std::thread audio ([&] {
+		using namespace Steinberg::Vst;
+		for (int round = 0; round < kRounds; ++round)
+		{
+			waitUntil ([&] { return started.load () >= round; });
+			ParameterChanges changes (2);
+			int32 index = 0;
+			changes.addParameterData (kParamOversample, index)
+			    ->addPoint (0, pointOversample[round % 2], index);
+			changes.addParameterData (kParamAttRel, index)->addPoint (0, pointAttRel[round % 2], index);
+			ProcessData data {};
+			data.processMode = kRealtime;
+			data.symbolicSampleSize = kSample32;
+			data.inputParameterChanges = &changes;
+			p.processor->process (data);
+			finished.store (round);
+		}
+	});
+
+	int wrongRounds = 0;
+	for (int round = 0; round < kRounds; ++round)
+	{
+		started.store (round);
+		// a start offset that sweeps through the length of a block, round by round, so
+		// that some rounds meet the audio thread's writes whatever the machine's timing
+		for (volatile int delay = (round / 2) % 64 * 8; delay > 0;)
+			delay = delay - 1;
+		EXPECT_EQ (p.restoreState (records[round % 2]), kResultOk);
+		waitUntil ([&] { return finished.load () >= round; });
+
+		p.change ({}); // quiet: a block without points
+		const Settings s = p.settings ();
+		CompressorCore expected;
+		expected.updateEnvelopeCoefficients (s.attRelIndex, 48000.0);
+		const CompressorCore& running = p.processor->signalChain ().getCompressor ();
+		const bool right =
+		    p.processor->signalChain ().getOversampleStages () ==
+		        stagesForOversampleIndex (s.oversampleIndex) &&
+		    running.getAttackCoeff () == expected.getAttackCoeff () &&
+		    running.getReleaseCoeff () == expected.getReleaseCoeff () &&
+		    running.getLevelCoeff () == expected.getLevelCoeff ();
+		wrongRounds += right ? 0 : 1;
+	}
+	audio.join ();
+	EXPECT_EQ (wrongRounds, 0);
 }
 
 } // namespace
