@@ -52,18 +52,45 @@ def state_seeds():
     write("state", "longer-than-a-record", full + b"\x01\x02\x03\x04\x05")
 
 
-def block(samples, layout, queues, channels):
-    """queues: list of (which, [(offset, value)]); channels: list of channel payloads"""
-    out = struct.pack("<HBB", samples, layout, len(queues))
+# point values: a float in [0, 1], or one of these by name (process_fuzz.cpp's table)
+SPECIAL = {"nan": 0, "-nan": 1, "inf": 2, "-inf": 3, "1e300": 4, "-1e300": 5, "-5": 6, "7": 7}
+
+
+def point_value(value):
+    if isinstance(value, str):
+        return struct.pack("<BB", 2, SPECIAL[value])
+    return struct.pack("<BH", 0, int(round(value * 65535)))
+
+
+def block(samples, layout, queues, channels, restore=None):
+    """queues: list of (which, [(offset, value)]); channels: list of channel payloads;
+    restore: the bytes of a restore before the block (see restore_*), sets layout bit 4"""
+    if restore is not None:
+        layout |= 4
+    out = struct.pack("<HB", samples, layout)
+    if restore is not None:
+        out += restore
+    out += struct.pack("<B", len(queues))
     for which, points in queues:
         out += struct.pack("<BB", which, len(points) - 1)
         for offset, value in points:
             if samples > 0:
                 out += struct.pack("<H", offset)
-            out += struct.pack("<H", int(round(value * 65535)))
+            out += point_value(value)
     for payload in channels:
         out += payload
     return out
+
+
+def restore_whole(data):
+    """a restore of 64 given bytes"""
+    assert len(data) == 64
+    return b"\x01" + data
+
+
+def restore_any(data):
+    """a restore of up to 96 bytes, any length"""
+    return b"\x02" + struct.pack("<B", len(data)) + data
 
 
 def constant(which):
@@ -76,7 +103,8 @@ def sine(level, every, odd):
 
 SILENCE = b"\x03"
 # rows of the parameter table (parametertable.cpp)
-INPUT_GAIN, THRESHOLD, RATIO, BYPASS, OVERDRIVE_ON, FUZZ_ON, OVERSAMPLE = 0, 1, 2, 7, 8, 12, 15
+INPUT_GAIN, THRESHOLD, RATIO, BYPASS, OVERDRIVE_ON, OVERDRIVE, FUZZ_ON = 0, 1, 2, 7, 8, 9, 12
+DRIVE_FILTER, OVERSAMPLE = 14, 15
 
 
 def process_seeds():
@@ -104,6 +132,28 @@ def process_seeds():
           b"\x02" + block(960, 1, [(RATIO, [(0, 0.0)]), (OVERDRIVE_ON, [(0, 1.0)])],
                           [constant(10)])
           + block(512, 1, [], [SILENCE]))
+    # drives on: one bad point for the drive filter and the overdrive amount, then sane
+    # points; a bad value once left every later sample NaN
+    write("process", "bad-parameter-values",
+          b"\x02" + block(256, 0, [(OVERDRIVE_ON, [(0, 1.0)]), (FUZZ_ON, [(0, 1.0)]),
+                                   (DRIVE_FILTER, [(0, "nan")]), (OVERDRIVE, [(0, "1e300")])],
+                          [sine(11, 255, 11), sine(12, 255, 12)])
+          + block(256, 0, [(DRIVE_FILTER, [(0, "-5")]), (OVERSAMPLE, [(0, "inf")]),
+                           (RATIO, [(0, "7")])],
+                          [sine(11, 255, 11), sine(12, 255, 12)])
+          + block(256, 0, [(DRIVE_FILTER, [(0, 0.3)]), (OVERDRIVE, [(0, 0.5)])],
+                          [sine(11, 255, 11), sine(12, 255, 12)]))
+    # restores between blocks, one beside an "Oversample" change, one cut short, one of
+    # garbage
+    write("process", "restore-between-blocks",
+          b"\x02" + block(128, 0, [(OVERDRIVE_ON, [(0, 1.0)]), (OVERSAMPLE, [(0, 0.25)])],
+                          [sine(11, 255, 11), sine(12, 255, 12)],
+                          restore=restore_whole(record(oversampleIndex=4, attRelIndex=1,
+                                                      overdriveOn=1)))
+          + block(128, 0, [], [sine(11, 255, 11), sine(12, 255, 12)],
+                  restore=restore_any(record(oversampleIndex=2)[:60]))
+          + block(128, 0, [(OVERSAMPLE, [(0, 1.0)])], [sine(11, 255, 11), SILENCE],
+                  restore=restore_any(bytes(range(200, 256)) + b"\xff" * 30)))
     # bypass switched on and off, a parameter flush (no samples), oversampling changes
     write("process", "bypass-and-flush",
           b"\x03" + block(128, 0, [(BYPASS, [(0, 0.0), (64, 1.0)])], [sine(11, 5, 2), SILENCE])

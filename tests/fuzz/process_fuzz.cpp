@@ -1,13 +1,17 @@
 // process driven by a script: a sample rate, optionally a stored record of arbitrary bytes
-// restored first, then blocks, each with arbitrary parameter changes (any identifier,
-// several points, normalised values as a host sends them), an arbitrary length up to the
-// set-up maximum and samples that include NaN, infinities, denormals and the float
-// extremes. The processed output must stay finite, bypass must hand the input through,
-// and process must not allocate.
+// restored first, then blocks, each optionally preceded by a restore (a plausible record,
+// 64 arbitrary bytes or a record of any length), with arbitrary parameter changes (any
+// identifier, several points, normalised values in range or any bit pattern: NaN,
+// infinities, huge and negative values), an arbitrary length up to the set-up maximum
+// and samples that include NaN, infinities, denormals and the float extremes. The
+// processed output must stay finite, bypass must hand the input through, the oversamplers
+// must run the stage count the settings say, and process must not allocate.
 #include "fuzzstreams.h"
 
 #include "parameters/parametertable.h"
+#include "processor/oversampling.h"
 #include "processor/processor.h"
+#include "processor/staterecord.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"
@@ -105,6 +109,82 @@ void fillChannel (Fuzzing::ByteReader& in, float* samples, int32 n)
 	}
 }
 
+// A normalised value as a host might send it, or as a broken one might.
+double pointValue (Fuzzing::ByteReader& in)
+{
+	constexpr double specials[] = {
+	    std::numeric_limits<double>::quiet_NaN (),
+	    -std::numeric_limits<double>::quiet_NaN (),
+	    std::numeric_limits<double>::infinity (),
+	    -std::numeric_limits<double>::infinity (),
+	    1e300,
+	    -1e300,
+	    -5.0,
+	    7.0,
+	    -0.0,
+	    std::numeric_limits<double>::denorm_min (),
+	    std::numeric_limits<double>::max (),
+	    1.0 + std::numeric_limits<double>::epsilon (),
+	    -std::numeric_limits<double>::epsilon (),
+	    2147483648.0, // one past what an int32 holds
+	};
+	switch (in.byte () % 4)
+	{
+		case 0:
+		case 1: return in.u16 () / 65535.0;
+		case 2: return specials[in.byte () % (sizeof specials / sizeof specials[0])];
+		default: // any bit pattern of a double
+		{
+			const uint64_t bits = in.u32 () | (static_cast<uint64_t> (in.u32 ()) << 32);
+			double v;
+			std::memcpy (&v, &bits, sizeof v);
+			return v;
+		}
+	}
+}
+
+// A state record to restore between blocks, written into `record`; its length.
+size_t makeRecord (Fuzzing::ByteReader& in, const std::vector<uint8_t>& defaults,
+                   uint8_t (&record)[96])
+{
+	switch (in.byte () % 3)
+	{
+		case 0: // plausible: every field near its range (indices a little past their lists)
+		{
+			const size_t length = std::min (defaults.size (), sizeof record);
+			std::memcpy (record, defaults.data (), length);
+			for (size_t field = 0; field + 4 <= length; field += 4)
+			{
+				const uint8_t v = in.byte ();
+				int32_t asInt = v % 12;
+				float asFloat = static_cast<float> (v) * (100.f / 255.f) - 50.f;
+				// the index and switch fields are integers, the rest floats
+				namespace O = StateOffset;
+				const int32_t at = static_cast<int32_t> (field);
+				const bool isInt = at == O::ratioIndex || at == O::attRelIndex ||
+				                   at == O::autoMakeup || at == O::bypass || at == O::overdriveOn ||
+				                   at == O::distortionOn || at == O::fuzzOn ||
+				                   at == O::oversampleIndex;
+				std::memcpy (record + field, isInt ? static_cast<const void*> (&asInt)
+				                                   : static_cast<const void*> (&asFloat),
+				             4);
+			}
+			return length;
+		}
+		case 1: // a whole record of arbitrary bytes
+			for (size_t i = 0; i < 64; ++i)
+				record[i] = in.byte ();
+			return 64;
+		default: // any length, short ones refused, long ones read in part
+		{
+			const size_t length = in.byte () % (sizeof record + 1);
+			for (size_t i = 0; i < length; ++i)
+				record[i] = in.byte ();
+			return length;
+		}
+	}
+}
+
 struct Plugin
 {
 	Plugin ()
@@ -184,6 +264,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 		const uint8_t layout = in.byte ();
 		const int32 channels = (layout & 1) ? 1 : 2;
 		const bool inPlace = (layout & 2) != 0;
+		if (layout & 4)
+		{
+			// a project load between blocks (on this thread: the race itself has its own test)
+			uint8_t record[96];
+			const size_t length = makeRecord (in, plugin.defaults, record);
+			Fuzzing::InputStream stored (record, length);
+			p.setState (&stored);
+		}
 
 		changes.clearQueue ();
 		const int32 queues = in.byte () % 8;
@@ -201,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 			for (int32 k = 0; k < points; ++k)
 			{
 				const int32 offset = n > 0 ? in.u16 () % n : 0;
-				const double value = in.u16 () / 65535.0;
+				const double value = pointValue (in);
 				int32 pointIndex = 0;
 				queue->addPoint (offset, value, pointIndex);
 			}
@@ -242,6 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 			fail ("process allocated", block, -1, -1, p.currentSettings ());
 
 		const Settings settings = p.currentSettings ();
+		if (p.signalChain ().getOversampleStages () != stagesForOversampleIndex (settings.oversampleIndex))
+			fail ("oversampling stages differ from the setting", block, -1, -1, settings);
 		const bool bypassed = settings.bypass;
 		for (int32 c = 0; c < channels; ++c)
 		{
