@@ -206,6 +206,7 @@ CMouseEventResult GoldKnob::onMouseDown (CPoint& where, const CButtonState& butt
 		return kMouseEventHandled;
 	}
 	dragging = true;
+	dragStartValue = getValue ();
 	dragStartPosition = valueToPosition ();
 	dragStartY = where.y;
 	beginEdit ();
@@ -252,6 +253,14 @@ CMouseEventResult GoldKnob::onMouseCancel ()
 	if (!dragging)
 		return kMouseEventNotHandled;
 	dragging = false;
+	// A cancelled drag is undone: the value from before it goes to the host inside the
+	// same edit, so the host's undo sees one edit that changed nothing.
+	if (getValue () != dragStartValue)
+	{
+		setValue (dragStartValue);
+		valueChanged ();
+		invalid ();
+	}
 	endEdit ();
 	return kMouseEventHandled;
 }

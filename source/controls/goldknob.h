@@ -31,7 +31,8 @@ public:
 	                                     const VSTGUI::CButtonState& buttons) override;
 	VSTGUI::CMouseEventResult onMouseMoved (VSTGUI::CPoint& where,
 	                                        const VSTGUI::CButtonState& buttons) override;
-	// A cancelled drag closes its edit, so a host never sees a beginEdit left open.
+	// A cancelled drag restores the value from before it and closes its edit, so a host
+	// never sees a beginEdit left open.
 	VSTGUI::CMouseEventResult onMouseCancel () override;
 
 	// Position in [0, 1] of the current value; the angle, drags, wheel and labels use it.
@@ -55,6 +56,7 @@ private:
 	float resetValue;
 	bool logarithmic;
 	bool dragging = false;
+	float dragStartValue = 0.f;
 	float dragStartPosition = 0.f;
 	double dragStartY = 0.;
 

@@ -185,6 +185,14 @@ void BrakCompressorProEditor::loadControlValues ()
 	}
 }
 
+BrakCompressorProEditor::~BrakCompressorProEditor ()
+{
+	// A host may release the view without removed(): its frame and views, which call back
+	// into this editor, must not outlive it.
+	if (frame)
+		close ();
+}
+
 void PLUGIN_API BrakCompressorProEditor::close ()
 {
 	// Meter values that still arrive before the controller hears of the removal are

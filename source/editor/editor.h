@@ -21,7 +21,7 @@ class BrakCompressorProEditor : public Steinberg::Vst::VSTGUIEditor,
 {
 public:
 	explicit BrakCompressorProEditor (Steinberg::Vst::EditController* controller);
-	~BrakCompressorProEditor () override = default;
+	~BrakCompressorProEditor () override;
 
 	// VSTGUIEditor
 	bool PLUGIN_API open (void* parent, const VSTGUI::PlatformType& platformType) override;

@@ -492,19 +492,25 @@ TEST_F (GoldKnobMouse, movesAndReleasesWithoutADrag)
 
 // A host that loses the mouse mid-drag (a window grab, a focus change) cancels tracking
 // instead of sending a mouse-up: the drag ends and its edit is closed.
-TEST_F (GoldKnobMouse, cancelledDragClosesItsEdit)
+TEST_F (GoldKnobMouse, cancelledDragRestoresTheValueAndClosesItsEdit)
 {
 	auto knob = gainKnob (&listener);
+	const float before = knob->getValue ();
 	down (*knob, 100);
 	move (*knob, 80);
+	ASSERT_NE (knob->getValue (), before);
 	EXPECT_EQ (knob->onMouseCancel (), kMouseEventHandled);
 	EXPECT_FALSE (knob->isDragging ());
-	EXPECT_EQ (listener.events, (Events{"begin", "value", "end"}));
+	// the value from before the drag, reported inside the same edit
+	EXPECT_EQ (knob->getValue (), before);
+	EXPECT_EQ (listener.events, (Events{"begin", "value", "value", "end"}));
+	EXPECT_EQ (listener.values.back (), before);
 	// A late mouse-up or move does not close or change anything again.
 	up (*knob, 80);
 	EXPECT_EQ (move (*knob, 0), kMouseEventNotHandled);
 	EXPECT_EQ (listener.openEdits (), 0);
-	EXPECT_EQ (listener.events.size (), 3u);
+	EXPECT_EQ (listener.events.size (), 4u);
+	EXPECT_EQ (knob->getValue (), before);
 
 	// The same through the event path; without a drag a cancel does nothing.
 	listener.clear ();

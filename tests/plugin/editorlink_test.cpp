@@ -3,6 +3,7 @@
 #include "editortesting.h"
 
 #include "controls/gainreductionmeter.h"
+#include "vstgui/lib/controls/ccontrol.h"
 #include "parameters/parameterid.h"
 
 namespace BrakCompressorProVST {
@@ -54,22 +55,33 @@ TEST_F (EditorLinkTest, MeterValuesAreStoredAlwaysAndForwardedOnlyWhileAttached)
 	EXPECT_EQ (controller->setParamNormalized (999, 0.5), kResultFalse);
 }
 
-TEST_F (EditorLinkTest, AViewDestroyedWhileAttachedIsForgotten)
+TEST_F (EditorLinkTest, AViewReleasedWhileAttachedClosesItsFrameAndIsForgotten)
 {
 	ASSERT_NE (openEditor (), nullptr);
-	// A host that drops its last reference without removing the view first.
-	VSTGUI::CFrame* orphanFrame = frame (); // never closed: we clean it up below
-	auto* meter = gainReductionMeterOf (orphanFrame);
-	ASSERT_NE (meter, nullptr);
+	// A host that drops its last reference without removing the view first. The frame
+	// object is kept alive here only to look at it afterwards.
+	VSTGUI::CFrame* orphanFrame = frame ();
+	orphanFrame->remember ();
+	ASSERT_GT (orphanFrame->getNbViews (), 0u);
 	view = nullptr;
 	editor = nullptr;
 	attached = false;
-	// Must not reach the destroyed editor (whose views still exist here, so a call
-	// through a stale pointer would move the meter).
+	// The editor closed its frame: no view is left that could call the freed editor.
+	EXPECT_EQ (orphanFrame->getNbViews (), 0u);
+	// The toolkit goes on: whatever control still got an event would report it to its
+	// listener, the editor (a use after free under AddressSanitizer).
+	orphanFrame->forEachChild ([] (VSTGUI::CView* child) {
+		if (auto* control = dynamic_cast<VSTGUI::CControl*> (child))
+		{
+			control->beginEdit ();
+			control->valueChanged ();
+			control->endEdit ();
+		}
+	});
+	orphanFrame->idle ();
+	// The controller must not reach the destroyed editor either.
 	EXPECT_EQ (controller->setParamNormalized (kParamGainReduction, 0.8), kResultOk);
 	EXPECT_EQ (controller->setParamNormalized (kParamOutputLevelR, 0.8), kResultOk);
-	EXPECT_EQ (meter->getDisplayLevel (), 0.f);
-	orphanFrame->removeAll (true);
 	orphanFrame->forget ();
 }
 
