@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P (
     Render, BrakhostErrors,
     testing::Values (
         ErrorCase {"UnknownTitle", {"--set", "Treshold=-30"}, "", "", "no parameter titled"},
-        ErrorCase {"UnknownListEntry", {"--set", "Ratio=5:1"}, "", "", "not valid"},
+        ErrorCase {"UnknownListEntry", {"--set", "Ratio=7:1"}, "", "",
+                   "value \"7:1\" is not valid for \"Ratio\" (it takes 1:1, 1.5:1, 2:1, 3:1, 4:1, "
+                   "6:1, 8:1, 10:1, 15:1, 20:1, Inf:1)"},
         ErrorCase {"ValueNotANumber", {"--set", "Threshold=loud"}, "", "", "not valid"},
         ErrorCase {"PlainValueOutOfRange", {"--set", "Threshold=-100"}, "", "", "out of range"},
         ErrorCase {"NormalisedAboveOne", {"--param", "101=1.5"}, "", "", "outside [0, 1]"},

@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P (
         SettingCase {"RangeEndIsInRange", "Input Gain=24", kParamInputGain, 1.0},
         SettingCase {"ListEntry", "Ratio=4:1", kParamRatio, 0.4},
         SettingCase {"LastListEntry", "Oversample=32X", kParamOversample, 1.0},
+        SettingCase {"ListEntryIgnoringCase", "Oversample=32x", kParamOversample, 1.0},
+        SettingCase {"ListEntryIgnoringCaseByDisplayText", "Att/Rel=la-2a", kParamAttRel, 0.0},
         SettingCase {"SwitchAsNumber", "Bypass=1", kParamBypass, 1.0},
         // The controller reads a switch only as a number; its display text names a step.
         SettingCase {"SwitchByDisplayText", "Auto Makeup=On", kParamAutoMakeup, 1.0},

@@ -74,6 +74,19 @@ std::string displayOf (IEditController& controller, ParamID id, ParamValue norma
 	return StringConvert::convert (text);
 }
 
+// Every step's display string, in order: "1:1, 1.5:1, ..., Inf:1".
+std::string stepNames (IEditController& controller, const ParameterInfo& info)
+{
+	std::string names;
+	for (int32 step = 0; step <= info.stepCount; ++step)
+	{
+		if (step > 0)
+			names += ", ";
+		names += trim (displayOf (controller, info.id, double (step) / double (info.stepCount)));
+	}
+	return names;
+}
+
 ParameterInfo findByTitle (IEditController& controller, const std::string& title)
 {
 	const int32 count = controller.getParameterCount ();
@@ -122,18 +135,24 @@ ParameterAssignment resolveSetting (IEditController& controller, const std::stri
 	    controller.getParamValueByString (info.id, text16, candidate) == kResultOk)
 		normalized = candidate;
 
-	// A stepped parameter may also be named by the display string of one of its steps.
+	// A stepped parameter may also be named by the display string of one of its steps,
+	// in any case ("32x" for "32X").
 	if (!normalized && info.stepCount > 0)
 	{
 		for (int32 step = 0; step <= info.stepCount && !normalized; ++step)
 		{
 			const ParamValue value = double (step) / double (info.stepCount);
-			if (displayOf (controller, info.id, value) == text)
+			if (lower (trim (displayOf (controller, info.id, value))) == lower (text))
 				normalized = value;
 		}
 	}
 	if (!normalized || !std::isfinite (*normalized))
-		throw HostError ("value \"" + text + "\" is not valid for \"" + name + "\"");
+	{
+		std::string message = "value \"" + text + "\" is not valid for \"" + name + "\"";
+		if (info.stepCount > 0)
+			message += " (it takes " + stepNames (controller, info) + ")";
+		throw HostError (message);
+	}
 
 	// Readers limit numbers to the parameter's range; a clamped value sits at an end of
 	// the normalised range, and there the display must read back as the number given.
