@@ -1,7 +1,7 @@
 // Saving and restoring the processor's sixteen settings as the 64-byte state record.
 #include "processor.h"
 
-#include "oversampling.h"
+#include "../dsp/oversampling.h"
 #include "staterecord.h"
 
 namespace BrakCompressorProVST {
