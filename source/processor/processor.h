@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/settings.h"
+#include "sharedsettings.h"
 #include "../dsp/signalchain.h"
 
 #include "public.sdk/source/vst/vstaudioeffect.h"
