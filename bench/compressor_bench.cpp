@@ -9,8 +9,8 @@
 //
 // ftz:1 runs with flush-to-zero / denormals-are-zero, as the processor does.
 
-#include "processor/flushdenormals.h"
-#include "processor/signalchain.h"
+#include "dsp/flushdenormals.h"
+#include "dsp/signalchain.h"
 
 #include "loudsignal.h"
 

@@ -17,11 +17,11 @@
 // on its own circular history, the C library's tanhf. It is the baseline, and it keeps
 // the fast version honest: both must agree to single precision.
 
-#include "processor/drivesection.h"
-#include "processor/driveshapers.h"
-#include "processor/flushdenormals.h"
-#include "processor/oversampling.h"
-#include "processor/signalchain.h"
+#include "dsp/drivesection.h"
+#include "dsp/driveshapers.h"
+#include "dsp/flushdenormals.h"
+#include "dsp/oversampling.h"
+#include "dsp/signalchain.h"
 #include "support/directdrive.h"
 
 #include "loudsignal.h"

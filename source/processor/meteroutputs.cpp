@@ -1,7 +1,7 @@
 #include "meteroutputs.h"
 
-#include "meterscale.h"
-#include "signalchain.h"
+#include "../dsp/meterscale.h"
+#include "../dsp/signalchain.h"
 #include "../parameters/parameterid.h"
 
 namespace BrakCompressorProVST {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings.h"
+#include "sharedsettings.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 

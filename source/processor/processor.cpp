@@ -1,8 +1,8 @@
 #include "processor.h"
 
-#include "flushdenormals.h"
+#include "../dsp/flushdenormals.h"
 #include "meteroutputs.h"
-#include "oversampling.h"
+#include "../dsp/oversampling.h"
 #include "parameterintake.h"
 #include "../factory/classids.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings.h"
-#include "signalchain.h"
+#include "sharedsettings.h"
+#include "../dsp/signalchain.h"
 
 #include "public.sdk/source/vst/vstaudioeffect.h"
 

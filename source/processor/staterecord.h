@@ -5,8 +5,8 @@
 // the order nor a type may ever change. The processor writes and reads it; the edit
 // controller reads the same bytes to show the restored settings.
 
-#include "compressorcore.h"
-#include "oversampling.h"
+#include "../dsp/compressorcore.h"
+#include "../dsp/oversampling.h"
 
 #include "pluginterfaces/base/ibstream.h"
 

@@ -2,7 +2,7 @@
 
 // A signal chain with its settings, fed from test signals in host-sized blocks.
 
-#include "processor/signalchain.h"
+#include "dsp/signalchain.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // over the run, then the output stage); it must give exactly what one sample after the
 // other through the same parts gives, make-up included.
 
-#include "processor/compressorcore.h"
-#include "processor/drivesection.h"
-#include "processor/signalchain.h"
+#include "dsp/compressorcore.h"
+#include "dsp/drivesection.h"
+#include "dsp/signalchain.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "chainrig.h"
 
-#include "processor/compressorcore.h"
+#include "dsp/compressorcore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // per-sample steps of CompressorCore with the C library's log10f and powf, and the error
 // bounds of the fast log10 and 10^x themselves.
 
-#include "processor/compressorcore.h"
-#include "processor/fastdecibels.h"
-#include "processor/signalchain.h"
+#include "dsp/compressorcore.h"
+#include "dsp/fastdecibels.h"
+#include "dsp/signalchain.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // against a sample-by-sample model written the direct way (left channel finished before
 // the right, each through the oversampler's one-channel path).
 
-#include "processor/drivesection.h"
-#include "processor/driveshapers.h"
-#include "processor/fasttanh.h"
+#include "dsp/drivesection.h"
+#include "dsp/driveshapers.h"
+#include "dsp/fasttanh.h"
 #include "support/directdrive.h"
 
 #include <gtest/gtest.h>

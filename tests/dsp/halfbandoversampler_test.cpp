@@ -1,8 +1,8 @@
 // The half-band oversampler: its filter, its delay and gain through the identity, its
 // histories, and the vector path for both channels against the direct one-channel path.
 
-#include "processor/driveshapers.h"
-#include "processor/halfbandoversampler.h"
+#include "dsp/driveshapers.h"
+#include "dsp/halfbandoversampler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The meter scales: levels linear in dB from -60 dBFS (0) to +6 dBFS (1), gain reduction
 // 0 to 20 dB on 0 to 1.
 
-#include "processor/meterscale.h"
+#include "dsp/meterscale.h"
 
 #include <gtest/gtest.h>
 

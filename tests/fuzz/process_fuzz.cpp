@@ -9,7 +9,7 @@
 #include "fuzzstreams.h"
 
 #include "parameters/parametertable.h"
-#include "processor/oversampling.h"
+#include "dsp/oversampling.h"
 #include "processor/processor.h"
 #include "processor/staterecord.h"
 

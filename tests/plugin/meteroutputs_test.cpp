@@ -4,7 +4,7 @@
 #include "metertesting.h"
 
 #include "parameters/parameterid.h"
-#include "processor/meterscale.h"
+#include "dsp/meterscale.h"
 
 #include <cmath>
 

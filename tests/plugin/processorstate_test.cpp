@@ -2,7 +2,7 @@
 // stored switches and indices, and restores that reach the signal chain.
 #include "controllertesting.h"
 
-#include "processor/compressorcore.h"
+#include "dsp/compressorcore.h"
 #include "processor/staterecord.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "controllertesting.h"
 
 #include "parameters/parameterid.h"
-#include "processor/compressorcore.h"
-#include "processor/oversampling.h"
+#include "dsp/compressorcore.h"
+#include "dsp/oversampling.h"
 
 #include <atomic>
 #include <cmath>

@@ -4,7 +4,7 @@
 // channel of each stage finished before the right: the model that the tests hold the fast
 // section against, and, with plain oversamplers, the benchmark's baseline.
 
-#include "processor/settings.h"
+#include "dsp/settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // The processor's plain setting behind a parameter, as tests and fuzz targets compare it
 // with what the controller shows: switches 0 or 1, lists their index.
 #include "parameters/parameterid.h"
-#include "processor/settings.h"
+#include "dsp/settings.h"
 
 #include <cmath>
 #include <cstdint>
