@@ -40,7 +40,9 @@ trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 
-"$wine_run" "$editorhost" "$bundle" >"$out/editorhost.log" 2>&1 &
+# A Wine session of its own: one started without a display (by another check) would give
+# the host no windows.
+"$wine_run" --own-session "$editorhost" "$bundle" >"$out/editorhost.log" 2>&1 &
 host=$!
 
 # editorhost's window: its largest top-level window (Wine also makes a 1 x 1 input
@@ -60,7 +62,7 @@ for _ in $(seq 240); do
 done
 if [ -z "$line" ]; then
 	cat "$out/editorhost.log" >&2
-	echo "FAIL: editorhost opened no window" >&2
+	echo "FAIL: editorhost opened no window (the Windows programs of other checks must not run meanwhile)" >&2
 	exit 1
 fi
 window=$(printf '%s\n' "$line" | awk '{ print $1 }')
