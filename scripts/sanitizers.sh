@@ -5,13 +5,17 @@
 #   build-tsan  the setState/process race test under ThreadSanitizer
 # Any report ends the program that made it with an error, so the run fails.
 #   bash scripts/sanitizers.sh
-# BRAK_ASAN_DIR and BRAK_TSAN_DIR choose other build folders.
+# BRAK_ASAN_DIR and BRAK_TSAN_DIR choose other build folders. BRAK_VST3SDK_BUILD names an
+# SDK build to use (<build>/vst3sdk of a normal build), so that it is not compiled again;
+# without it, each folder builds its own.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 asan="${BRAK_ASAN_DIR:-$repo/build-asan}"
 tsan="${BRAK_TSAN_DIR:-$repo/build-tsan}"
+sdk=()
+[ -n "${BRAK_VST3SDK_BUILD:-}" ] && sdk=(-DBRAK_VST3SDK_PREBUILT="$BRAK_VST3SDK_BUILD")
 
 # Set for the builds too: the module's post-build step runs an instrumented program.
 # No strict_string_checks: libxkbcommon-x11 (opening an editor window) strndup()s atom
@@ -23,11 +27,11 @@ export LSAN_OPTIONS="suppressions=$repo/tests/sanitizers/lsan.supp:print_suppres
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 echo "sanitizers: address and undefined behaviour ($asan)"
-cmake -S "$repo" -B "$asan" -G Ninja -DBRAK_SANITIZE=address,undefined >/dev/null
+cmake -S "$repo" -B "$asan" -G Ninja -DBRAK_SANITIZE=address,undefined "${sdk[@]}" >/dev/null
 cmake --build "$asan" -j "$(nproc)"
 ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
 
 echo "sanitizers: threads, the state restore racing the audio thread ($tsan)"
-cmake -S "$repo" -B "$tsan" -G Ninja -DBRAK_SANITIZE=thread >/dev/null
+cmake -S "$repo" -B "$tsan" -G Ninja -DBRAK_SANITIZE=thread "${sdk[@]}" >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target brak_staterace_test
 "$tsan/tests/brak_staterace_test"

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs the whole test suite.
+# Sets up the machine, builds everything and runs the whole test suite: Linux, then the
+# Windows build under Wine, then the checking builds.
 #   bash scripts/test.sh
-# BRAK_BUILD_DIR chooses another build folder (default: build/ in the repository).
+# BRAK_BUILD_DIR chooses another build folder (default: build/ in the repository),
+# BRAK_WINDOWS_BUILD_DIR the Windows one (default: build-windows/).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 build="${BRAK_BUILD_DIR:-$repo/build}"
+windows="${BRAK_WINDOWS_BUILD_DIR:-$repo/build-windows}"
 
-bash "$repo/scripts/setup.sh"
+bash "$repo/scripts/setup.sh" windows
 cmake -S "$repo" -B "$build" -G Ninja
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
+# Windows: the cross build and its checks under Wine. The render comparison reads the Linux
+# build above; the editor check opens a window on a virtual screen of its own.
+BRAK_WINDOWS_BUILD_DIR="$windows" BRAK_LINUX_BUILD_DIR="$build" \
+  bash "$repo/scripts/build-windows.sh"
+ctest --test-dir "$windows" --output-on-failure -j "$(nproc)"
+
 # The checking builds: the suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the state race under ThreadSanitizer, and the fuzz targets (each in its own folder).
-bash "$repo/scripts/sanitizers.sh"
-bash "$repo/scripts/fuzz.sh"
+# the state race under ThreadSanitizer, and the fuzz targets (each in its own folder). They
+# use the SDK that the build above compiled.
+BRAK_VST3SDK_BUILD="$build/vst3sdk" bash "$repo/scripts/sanitizers.sh"
+BRAK_VST3SDK_BUILD="$build/vst3sdk" bash "$repo/scripts/fuzz.sh"

@@ -21,7 +21,7 @@
 #include "vstgui/lib/platform/platformfactory.h"
 
 #if SMTG_OS_LINUX
-#include "public.sdk/source/vst/vstgui_linux_runloop_support.h"
+#include "hostrunloop.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "vstgui/lib/platform/linux/linuxfactory.h"
 #include "vstgui/lib/platform/platform_x11.h"
@@ -102,18 +102,13 @@ bool PLUGIN_API BrakCompressorProEditor::open (void* parent, const PlatformType&
 void BrakCompressorProEditor::openPlatformFrame (void* parent, const PlatformType& platformType)
 {
 #if SMTG_OS_LINUX
-	// VSTGUI's X11 window runs on the host's run loop. A host may have handed it to the
-	// module already (as the factory's host context); otherwise we take it from the
-	// IPlugFrame, as VST 3 hosts on Linux offer it there.
+	// VSTGUI's X11 window runs on the host's run loop, which VST 3 hosts on Linux offer on
+	// the IPlugFrame. Without one, a run loop attached for an earlier editor is used.
 	auto* linuxFactory = getPlatformFactory ().asLinuxFactory ();
 	if (!linuxFactory)
 		return;
 	if (plugFrame)
-	{
-		FUnknownPtr<Linux::IRunLoop> hostRunLoop (plugFrame);
-		if (hostRunLoop)
-			Linux::setupVSTGUIRunloop (plugFrame);
-	}
+		attachHostRunLoop (plugFrame);
 	X11::FrameConfig config;
 	config.runLoop = linuxFactory->getRunLoop ();
 	// Without a run loop VSTGUI can neither receive events nor paint: leave the views

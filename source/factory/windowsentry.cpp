@@ -13,8 +13,9 @@
 // The SDK libraries look the module handle up by these global names.
 HINSTANCE ghInst = nullptr;
 void* moduleHandle = nullptr;
-// The module's folder with a trailing backslash.
-Steinberg::tchar gPath[MAX_PATH] = {0};
+// The module's folder with a trailing backslash, in UTF-16 whatever the build's character
+// set (MinGW builds define no UNICODE, so the wide API is named explicitly below).
+Steinberg::char16 gPath[MAX_PATH] = {0};
 
 extern bool InitModule ();
 extern bool DeinitModule ();
@@ -51,12 +52,12 @@ BOOL WINAPI DllMain (HINSTANCE instance, DWORD reason, LPVOID /*reserved*/)
 		moduleHandle = instance;
 		// Keep only the folder part of the module's file name.
 		const DWORD length =
-		    GetModuleFileName (instance, reinterpret_cast<LPTSTR> (gPath), MAX_PATH);
+		    GetModuleFileNameW (instance, reinterpret_cast<LPWSTR> (gPath), MAX_PATH);
 		if (length > 0 && length < MAX_PATH)
 		{
 			for (DWORD i = length; i > 0; --i)
 			{
-				if (gPath[i - 1] == '\\')
+				if (gPath[i - 1] == u'\\')
 				{
 					gPath[i] = 0;
 					break;

@@ -3,22 +3,33 @@
 # from it: the fixed version block and the eight strings of the 040004E4 string table.
 #
 # usage: check_version_resource.sh WINDRES C_COMPILER RC_FILE WORK_DIR
-# windres preprocesses with a C compiler; the host's compiler does, since the resource
-# script includes no Windows headers.
+#        check_version_resource.sh --module WINDRES MODULE WORK_DIR
+# The first form compiles the resource script; windres preprocesses with a C compiler,
+# and the host's compiler does, since the script includes no Windows headers. The second
+# reads the resources back from a built Windows module.
 set -eu
 
-windres=$1
-cc=$2
-rc=$3
-work=$4
+if [ "$1" = --module ]; then
+	windres=$2
+	module=$3
+	work=$4
+	mkdir -p "$work"
+	res=$work/module.res
+	"$windres" -J coff -i "$module" -O res "$res"
+else
+	windres=$1
+	cc=$2
+	rc=$3
+	work=$4
 
-mkdir -p "$work"
-res=$work/brakmoor.res
-"$windres" --preprocessor="$cc" --preprocessor-arg=-E --preprocessor-arg=-xc \
-	--preprocessor-arg=-DRC_INVOKED -O res "$rc" "$res"
-# The same script must also give an object file that a Windows link can take.
-"$windres" --preprocessor="$cc" --preprocessor-arg=-E --preprocessor-arg=-xc \
-	--preprocessor-arg=-DRC_INVOKED -O coff "$rc" "$work/brakmoor.res.o"
+	mkdir -p "$work"
+	res=$work/brakmoor.res
+	"$windres" --preprocessor="$cc" --preprocessor-arg=-E --preprocessor-arg=-xc \
+		--preprocessor-arg=-DRC_INVOKED -O res "$rc" "$res"
+	# The same script must also give an object file that a Windows link can take.
+	"$windres" --preprocessor="$cc" --preprocessor-arg=-E --preprocessor-arg=-xc \
+		--preprocessor-arg=-DRC_INVOKED -O coff "$rc" "$work/brakmoor.res.o"
+fi
 
 # The whole file as one line of space-separated hex bytes, so that a pattern can only
 # match on byte boundaries.

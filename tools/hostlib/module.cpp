@@ -2,17 +2,62 @@
 
 #include "hosterror.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace BrakCompressorProVST {
 namespace Host {
 
 namespace {
 
+using GetFactoryFunc = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+
+#if defined(_WIN32)
+// Windows: InitDll right after loading, ExitDll before unloading, neither with arguments.
+using ModuleEntryFunc = bool (PLUGIN_API*) ();
+using ModuleExitFunc = bool (PLUGIN_API*) ();
+constexpr const char* kEntryName = "InitDll";
+constexpr const char* kExitName = "ExitDll";
+constexpr const char* kLibrarySuffix = ".vst3";
+constexpr const char* kArchitectureFolder = "x86_64-win";
+
+void* openLibrary (const std::string& path, std::string& reason)
+{
+	// LoadLibrary wants backslashes and, for any non-ASCII name, the wide API.
+	std::string native = path;
+	for (char& ch : native)
+		if (ch == '/')
+			ch = '\\';
+	std::wstring wide (size_t (MultiByteToWideChar (CP_UTF8, 0, native.c_str (), -1, nullptr, 0)),
+	                   L'\0');
+	MultiByteToWideChar (CP_UTF8, 0, native.c_str (), -1, wide.data (), int (wide.size ()));
+	HMODULE module = LoadLibraryW (wide.c_str ());
+	if (!module)
+		reason = "LoadLibrary error " + std::to_string (GetLastError ());
+	return reinterpret_cast<void*> (module);
+}
+
+void* findSymbol (void* library, const char* name)
+{
+	return reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (library), name));
+}
+
+void closeLibrary (void* library)
+{
+	FreeLibrary (static_cast<HMODULE> (library));
+}
+#else
+// Linux: ModuleEntry with the library handle after loading, ModuleExit before unloading.
 using ModuleEntryFunc = bool (*) (void*);
 using ModuleExitFunc = bool (*) ();
-using GetFactoryFunc = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+constexpr const char* kEntryName = "ModuleEntry";
+constexpr const char* kExitName = "ModuleExit";
+constexpr const char* kLibrarySuffix = ".so";
 
 // The architecture folder of the bundle layout for the machine we were built for.
 constexpr const char* kArchitectureFolder =
@@ -24,6 +69,29 @@ constexpr const char* kArchitectureFolder =
     "i386-linux";
 #else
     "unknown-linux";
+#endif
+
+void* openLibrary (const std::string& path, std::string& reason)
+{
+	// RTLD_LOCAL keeps the module's symbols to itself, as hosts do.
+	void* library = ::dlopen (path.c_str (), RTLD_LAZY | RTLD_LOCAL);
+	if (!library)
+	{
+		const char* error = ::dlerror ();
+		reason = error ? error : "unknown reason";
+	}
+	return library;
+}
+
+void* findSymbol (void* library, const char* name)
+{
+	return ::dlsym (library, name);
+}
+
+void closeLibrary (void* library)
+{
+	::dlclose (library);
+}
 #endif
 
 bool isDirectory (const std::string& path)
@@ -57,7 +125,7 @@ std::string Module::libraryPathInBundle (const std::string& bundlePath)
 	std::string base = bundlePath;
 	while (base.size () > 1 && base.back () == '/')
 		base.pop_back ();
-	return base + "/Contents/" + kArchitectureFolder + "/" + stem (base) + ".so";
+	return base + "/Contents/" + kArchitectureFolder + "/" + stem (base) + kLibrarySuffix;
 }
 
 std::shared_ptr<Module> Module::load (const std::string& path)
@@ -86,27 +154,31 @@ bool Module::load (const std::string& modulePath, std::string& errorDescription)
 		return false;
 	}
 
-	// RTLD_LOCAL keeps the module's symbols to itself, as hosts do.
-	handle = ::dlopen (library.c_str (), RTLD_LAZY | RTLD_LOCAL);
+	std::string reason;
+	handle = openLibrary (library, reason);
 	if (!handle)
 	{
-		const char* reason = ::dlerror ();
-		errorDescription = "not a loadable module: " + library + " (" +
-		                   (reason ? reason : "unknown reason") + ")";
+		errorDescription = "not a loadable module: " + library + " (" + reason + ")";
 		return false;
 	}
 
-	auto getFactory = reinterpret_cast<GetFactoryFunc> (::dlsym (handle, "GetPluginFactory"));
-	auto moduleEntry = reinterpret_cast<ModuleEntryFunc> (::dlsym (handle, "ModuleEntry"));
-	if (!getFactory || !moduleEntry || !::dlsym (handle, "ModuleExit"))
+	auto getFactory = reinterpret_cast<GetFactoryFunc> (findSymbol (handle, "GetPluginFactory"));
+	auto moduleEntry = reinterpret_cast<ModuleEntryFunc> (findSymbol (handle, kEntryName));
+	if (!getFactory || !moduleEntry || !findSymbol (handle, kExitName))
 	{
-		errorDescription = "not a VST 3 module: " + library +
-		                   " (it lacks GetPluginFactory, ModuleEntry or ModuleExit)";
+		errorDescription = "not a VST 3 module: " + library + " (it lacks GetPluginFactory, " +
+		                   kEntryName + " or " + kExitName + ")";
 		return false;
 	}
-	if (!moduleEntry (handle))
+#if defined(_WIN32)
+	const bool started = moduleEntry ();
+#else
+	const bool started = moduleEntry (handle);
+#endif
+	if (!started)
 	{
-		errorDescription = "the module refused to start (ModuleEntry failed): " + library;
+		errorDescription = std::string ("the module refused to start (") + kEntryName +
+		                   " failed): " + library;
 		return false;
 	}
 	entered = true;
@@ -132,10 +204,10 @@ Module::~Module () noexcept
 	{
 		if (entered)
 		{
-			if (auto moduleExit = reinterpret_cast<ModuleExitFunc> (::dlsym (handle, "ModuleExit")))
+			if (auto moduleExit = reinterpret_cast<ModuleExitFunc> (findSymbol (handle, kExitName)))
 				moduleExit ();
 		}
-		::dlclose (handle);
+		closeLibrary (handle);
 	}
 }
 

@@ -8,14 +8,15 @@
 namespace BrakCompressorProVST {
 namespace Host {
 
-// A VST 3 module on Linux, loaded the way hosts load it: dlopen, ModuleEntry with the
-// library handle, then GetPluginFactory. The SDK package describes this class but ships
-// no Linux loader, so the loading is ours. Unloading releases the factory, calls
-// ModuleExit and closes the library, in that order.
+// A VST 3 module, loaded the way hosts load it: on Linux dlopen, ModuleEntry with the
+// library handle, then GetPluginFactory; on Windows LoadLibrary, InitDll, then
+// GetPluginFactory. Our own loader rather than the SDK's, so that our tools and tests see
+// exactly these steps and their failures. Unloading releases the factory, calls
+// ModuleExit (ExitDll) and closes the library, in that order.
 class Module : public VST3::Hosting::Module
 {
 public:
-	// path: a bundle folder (NAME.vst3) or the shared library itself. Throws HostError
+	// path: a bundle folder (NAME.vst3) or the module file itself. Throws HostError
 	// with a one-line reason when the file is missing, is not a loadable library or is
 	// not a VST 3 module.
 	static std::shared_ptr<Module> load (const std::string& path);

@@ -12,6 +12,10 @@
 #include <fstream>
 #include <iostream>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 using namespace BrakCompressorProVST::Host;
 
 namespace {
@@ -70,7 +74,13 @@ void writeAtomically (const std::string& path, const std::string& text)
 			throw HostError ("cannot write " + temp);
 		}
 	}
-	if (std::rename (temp.c_str (), path.c_str ()) != 0)
+#if defined(_WIN32)
+	// rename() on Windows refuses to replace an existing file.
+	const bool renamed = MoveFileExA (temp.c_str (), path.c_str (), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+	const bool renamed = std::rename (temp.c_str (), path.c_str ()) == 0;
+#endif
+	if (!renamed)
 	{
 		std::remove (temp.c_str ());
 		throw HostError ("cannot write " + path);
