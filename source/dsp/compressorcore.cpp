@@ -31,12 +31,6 @@ float onePoleCoeff (double timeSeconds, double sampleRate)
 	                                             sampleRate)));
 }
 
-// 20 log10 of a magnitude, with silence held at a finite floor.
-inline float levelDb (float magnitude) noexcept
-{
-	return magnitude > kSilenceMagnitude ? 20.f * std::log10 (magnitude) : kSilenceDb;
-}
-
 // One-pole smoothing toward a target: c = 0 jumps, c near 1 moves slowly.
 inline float follow (float state, float target, float c) noexcept
 {
@@ -96,7 +90,7 @@ void CompressorCore::prepareBlock (const Settings& s, double sampleRate)
 	    static_cast<float> (ratioTable[std::clamp (s.ratioIndex, 0, kRatioCount - 1)]);
 	block.ratioSlope = 1.f - 1.f / ratio;
 	block.outputGainDb = static_cast<float> (s.outputGainDb);
-	// the same power the output stage takes per sample with a make-up of 0
+	// the whole output gain while make-up is off: once per block, so the library's power
 	block.outputGain = std::pow (10.f, block.outputGainDb * 0.05f);
 	block.autoMakeup = s.autoMakeup;
 	block.saturationDepth = static_cast<float> (s.saturationPercent * 0.01);
@@ -107,95 +101,21 @@ void CompressorCore::prepareBlock (const Settings& s, double sampleRate)
 	block.levelCoeff = levelCoeff.load (std::memory_order_relaxed);
 }
 
-void CompressorCore::trackInputLevel (float uL, float uR) noexcept
-{
-	// the slow input tracker watches the signal before the input gain
-	inputLevelDb = follow (inputLevelDb, levelDb (std::max (std::fabs (uL), std::fabs (uR))),
-	                       block.levelCoeff);
-}
-
-CompressorCore::Input CompressorCore::applyInputGain (float uL, float uR) const noexcept
-{
-	Input x {block.inputGain * uL, block.inputGain * uR, 0.f};
-	// A huge but finite sample can overflow at +24 dB; an infinite level would turn the
-	// envelope into NaN for good, so such a sample counts as silence, as non-finite input
-	// does at the entry of the chain.
-	if (!std::isfinite (x.xL))
-		x.xL = 0.f;
-	if (!std::isfinite (x.xR))
-		x.xR = 0.f;
-	x.peak = std::max (std::fabs (x.xL), std::fabs (x.xR));
-	return x;
-}
-
-void CompressorCore::compress (float& yL, float& yR, float peak) noexcept
-{
-	// linked peak detection: one level for both channels
-	const float d = levelDb (peak);
-
-	// hard-knee gain computer: (d - T)(1 - 1/R) above the threshold
-	const float e = d > block.thresholdDb ? (d - block.thresholdDb) * block.ratioSlope : 0.f;
-
-	// envelope in dB; a target equal to the envelope releases
-	const float c = e > gainReductionDb ? block.attackCoeff : block.releaseCoeff;
-	gainReductionDb = follow (gainReductionDb, e, c);
-
-	const float g = std::pow (10.f, -0.05f * e - 0.05f * (gainReductionDb - e));
-	yL *= g;
-	yR *= g;
-
-	// saturation, as deep as the reduction (full from 18 dB) times "Saturation"
-	const float s = std::min (gainReductionDb * kSaturationPerDb, 1.f) * block.saturationDepth;
-	if (s > kMinSaturationDepth)
-	{
-		const float kHi = 1.f + kHighBandDrive * s;
-		const float kLo = 1.f + kLowBandDrive * s;
-		const float a = block.splitCoeff;
-		// low band: one-pole low-pass at 2500 Hz; high band: the rest
-		satLowL = (1.f - a) * yL + a * satLowL;
-		satLowR = (1.f - a) * yR + a * satLowR;
-		// The four shapers are independent: one vector pass (high L, low L, high R, low R)
-		// with the single-precision tanh the drive stages use (relative error below 4e-7),
-		// much faster than four library calls; outputs stay within a few float steps of
-		// what tanhf gives.
-		const simd::f4 shaped = tanh4 (simd::f4 {(yL - satLowL) * kHi, satLowL * kLo,
-		                                         (yR - satLowR) * kHi, satLowR * kLo});
-		yL = yL + (kBandMix * shaped[0] + kBandMix * shaped[1] - yL) * s;
-		yR = yR + (kBandMix * shaped[2] + kBandMix * shaped[3] - yR) * s;
-	}
-}
-
-void CompressorCore::outputStage (float& yL, float& yR) noexcept
-{
-	// both trackers run whether make-up is on or not
-	outputLevelDb = follow (outputLevelDb, levelDb (std::max (std::fabs (yL), std::fabs (yR))),
-	                        block.levelCoeff);
-
-	float gain = block.outputGain;
-	if (block.autoMakeup)
-	{
-		// bring the slow output level back to the slow input level, within ±24 dB
-		const float m = std::max (std::min (inputLevelDb - outputLevelDb, kMakeupLimitDb),
-		                          -kMakeupLimitDb);
-		gain = std::pow (10.f, (m + block.outputGainDb) * 0.05f);
-	}
-	yL *= gain;
-	yR *= gain;
-}
-
-// The order of the per-sample steps, pass by pass. Only the recursions (the two level
-// trackers, the envelope and the band split) carry anything from one sample to the next;
-// they run as short scalar loops, and everything around them goes four samples at a time.
-void CompressorCore::processRun (float* yL, float* yR, int32_t n, float& inputPeakL,
-                                 float& inputPeakR) noexcept
+// The order of the per-sample steps, pass by pass.
+void CompressorCore::compressRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept
 {
 	using namespace simd;
-	alignas (16) float inLevel[kRun];  // input level, then the input tracker
-	alignas (16) float level[kRun];    // detector level, gain exponent, output level, make-up
-	alignas (16) float depth[kRun];    // envelope, then saturation depth
-	alignas (16) float lowL[kRun];     // band-split states
+	alignas (16) float level[kRun]; // detector level, then the gain exponent
+	alignas (16) float depth[kRun]; // envelope, then saturation depth
+	alignas (16) float lowL[kRun];  // band-split states
 	alignas (16) float lowR[kRun];
+	float* const yL = run.left;
+	float* const yR = run.right;
+	float* const inLevel = run.inputLevelDb; // input level, then the input tracker
+	const int32_t n = run.count;
 	const int32_t padded = (n + 3) & ~3;
+	for (int32_t k = n; k < padded; ++k)
+		yL[k] = yR[k] = 0.f;
 
 	// input level (raw), input gain, detector level
 	const f4 inputGain = splat (block.inputGain);
@@ -207,21 +127,27 @@ void CompressorCore::processRun (float* yL, float* yR, int32_t n, float& inputPe
 		const f4 uR = load (yR + k);
 		store (inLevel + k, levelDbLanes (atLeast (abs (uL), abs (uR)), kSilenceMagnitude,
 		                                  kSilenceDb));
-		// an overflow at high input gain counts as silence, as in applyInputGain
+		// A huge but finite sample can overflow at +24 dB; an infinite level would turn the
+		// envelope into NaN for good, so such a sample counts as silence, as non-finite
+		// input does at the entry of the chain.
 		const f4 xL = finiteOrZero (inputGain * uL);
 		const f4 xR = finiteOrZero (inputGain * uR);
 		const f4 aL = abs (xL);
 		const f4 aR = abs (xR);
 		peakL = atLeast (peakL, aL); // the zero padding raises no peak
 		peakR = atLeast (peakR, aR);
-		store (level + k, levelDbLanes (atLeast (aL, aR), kSilenceMagnitude, kSilenceDb));
+		const f4 peak = atLeast (aL, aR);
+		store (run.peak + k, peak);
+		store (level + k, levelDbLanes (peak, kSilenceMagnitude, kSilenceDb));
 		store (yL + k, xL);
 		store (yR + k, xR);
 	}
 	inputPeakL = std::max (inputPeakL, largestLane (peakL));
 	inputPeakR = std::max (inputPeakR, largestLane (peakR));
 
-	// input tracker; gain computer and envelope
+	// input tracker (it watches the signal before the input gain); hard-knee gain
+	// computer, (d - T)(1 - 1/R) above the threshold; envelope in dB, where a target equal
+	// to the envelope releases
 	const float lc = block.levelCoeff;
 	float inputDb = inputLevelDb;
 	float reduction = gainReductionDb;
@@ -241,7 +167,7 @@ void CompressorCore::processRun (float* yL, float* yR, int32_t n, float& inputPe
 	for (int32_t k = n; k < padded; ++k)
 		level[k] = depth[k] = 0.f;
 
-	// gain; saturation depth
+	// gain; saturation depth, as deep as the reduction (full from 18 dB) times "Saturation"
 	const f4 saturation = splat (block.saturationDepth);
 	for (int32_t k = 0; k < padded; k += 4)
 	{
@@ -255,6 +181,7 @@ void CompressorCore::processRun (float* yL, float* yR, int32_t n, float& inputPe
 	// the shapers and the blend
 	if (block.saturationDepth > kMinSaturationDepth)
 	{
+		// low band: one-pole low-pass at 2500 Hz; high band: the rest
 		const float a = block.splitCoeff;
 		float sL = satLowL;
 		float sR = satLowR;
@@ -291,19 +218,33 @@ void CompressorCore::processRun (float* yL, float* yR, int32_t n, float& inputPe
 			store (yR + k, select (runs, xR + (hiR * kBandMix + loR * kBandMix - xR) * s, xR));
 		}
 	}
+}
+
+void CompressorCore::outputRun (Run& run) noexcept
+{
+	using namespace simd;
+	alignas (16) float level[kRun]; // output level, then the output gain exponent
+	float* const yL = run.left;
+	float* const yR = run.right;
+	const int32_t n = run.count;
+	const int32_t padded = (n + 3) & ~3;
+	for (int32_t k = n; k < padded; ++k)
+		yL[k] = yR[k] = 0.f;
 
 	// output level
 	for (int32_t k = 0; k < padded; k += 4)
 		store (level + k, levelDbLanes (atLeast (abs (load (yL + k)), abs (load (yR + k))),
 		                                kSilenceMagnitude, kSilenceDb));
 
-	// output tracker; make-up
+	// output tracker (both trackers run whether make-up is on or not); make-up, which
+	// brings the slow output level back to the slow input level, within ±24 dB
+	const float lc = block.levelCoeff;
 	float outputDb = outputLevelDb;
 	for (int32_t k = 0; k < n; ++k)
 	{
 		outputDb = follow (outputDb, level[k], lc);
-		const float m =
-		    std::max (std::min (inLevel[k] - outputDb, kMakeupLimitDb), -kMakeupLimitDb);
+		const float m = std::max (std::min (run.inputLevelDb[k] - outputDb, kMakeupLimitDb),
+		                          -kMakeupLimitDb);
 		level[k] = (m + block.outputGainDb) * 0.05f;
 	}
 	outputLevelDb = outputDb;

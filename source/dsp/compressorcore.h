@@ -25,16 +25,29 @@ constexpr float kTrackerRestDb = -80.f;
 // Input gain, stereo-linked peak compressor with gain-reduction-driven saturation, and
 // the output stage with automatic make-up. No SDK types: built and tested on its own.
 //
-// Per block: prepareBlock(). Per sample, in this order: inputStage(), compress(), (the
-// drive section), outputStage().
+// Per block: prepareBlock(). Then the samples in runs of up to kRun: compressRun() (input
+// tracking and gain, detection, envelope, gain, saturation), the drive section if it is
+// on, outputRun() (output tracking, make-up, output gain). The same arithmetic serves
+// every path, so switching a drive stage on changes nothing in the compressor's rounding.
+//
+// Only the recursions (the two level trackers, the envelope and the band split) carry
+// anything from one sample to the next; they run as short scalar loops, and the
+// logarithms, powers and tangents go in vector passes over the run around them, with the
+// fast log10 and 10^x of fastdecibels.h and the tangent of fasttanh.h.
 class CompressorCore
 {
 public:
-	struct Input
+	// One run of samples between the compressor's two halves. left and right: the usable
+	// raw input pair (finite, at most 1e30 in magnitude) going in, the pair after
+	// saturation after compressRun, the output pair after outputRun.
+	static constexpr int32_t kRun = 64;
+	struct Run
 	{
-		float xL; // after input gain
-		float xR;
-		float peak; // max(|xL|, |xR|), also used by the drive section
+		alignas (16) float left[kRun];
+		alignas (16) float right[kRun];
+		alignas (16) float peak[kRun]; // max(|xL|, |xR|) after input gain
+		alignas (16) float inputLevelDb[kRun]; // the input tracker after each sample
+		int32_t count = 0; // 1 to kRun
 	};
 
 	// Envelope and level-tracker coefficients for a character and sample rate. Called on
@@ -44,32 +57,12 @@ public:
 	void reset (); // activation: envelope and band-split states to 0, trackers to rest
 	void prepareBlock (const Settings& settings, double sampleRate);
 
-	// Input level tracking on the raw pair, then the input gain.
-	Input inputStage (float uL, float uR) noexcept
-	{
-		trackInputLevel (uL, uR);
-		return applyInputGain (uL, uR);
-	}
-	// The two halves of inputStage, for callers that run the chain in passes over a run
-	// of samples: the gain feeds the first pass, while the tracker must advance right
-	// before each sample's output stage, whose make-up reads it.
-	void trackInputLevel (float uL, float uR) noexcept;
-	Input applyInputGain (float uL, float uR) const noexcept;
-	// Detection, gain computer, envelope, gain and saturation: x pair in, y pair out.
-	void compress (float& yL, float& yR, float peak) noexcept;
+	// Input level tracking on the raw pair, input gain, detection, gain computer,
+	// envelope, gain and saturation. The input meter peaks (after input gain) are raised
+	// to the run's.
+	void compressRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept;
 	// Output level tracking, make-up and output gain.
-	void outputStage (float& yL, float& yR) noexcept;
-
-	// The whole compressor (inputStage, compress, outputStage) over a run of n samples,
-	// for blocks without drive stages: the logarithms, powers and tangents go in vector
-	// passes over the run around the scalar recursions (trackers, envelope, band split),
-	// with the fast log10 and 10^x of fastdecibels.h; everything else is rounded exactly
-	// as the per-sample steps round it. Buffers hold kRun floats, aligned to 16 bytes: in,
-	// the finite raw input pair, zero from n up to the next multiple of 4; out, the output
-	// pair. The input meter peaks (after input gain) are raised to the run's.
-	static constexpr int32_t kRun = 64;
-	void processRun (float* yL, float* yR, int32_t n, float& inputPeakL,
-	                 float& inputPeakR) noexcept;
+	void outputRun (Run& run) noexcept;
 
 	float getGainReductionDb () const { return gainReductionDb; }
 	float getInputLevelDb () const { return inputLevelDb; }

@@ -42,107 +42,50 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 	compressor.prepareBlock (settings, sampleRate);
 	drive.prepareBlock (settings, sampleRate);
 
-	if (!drive.isActive ())
-		processCompressorOnly (inL, inR, outL, outR, numSamples, meters);
-	else
-		processWithDrive (inL, inR, outL, outR, numSamples, meters);
+	processRuns (inL, inR, outL, outR, numSamples, meters);
 
 	meters.driveDepth = drive.getBlockDepth ();
 	meters.gainReductionDb = compressor.getGainReductionDb ();
 }
 
-// Without drive stages the compressor works through runs of samples in stack buffers
-// (see CompressorCore::processRun). Every input sample of a run is read before its output
-// is written, so in-place buffers are fine; the left outputs of a run are written before
-// the right ones, so that in a mono block (one buffer) the right result stays, as it does
-// sample by sample.
-void SignalChain::processCompressorOnly (const float* inL, const float* inR, float* outL,
-                                         float* outR, int32_t numSamples,
-                                         BlockMeters& meters) noexcept
+// The block goes in runs: the compressor up to saturation for the run, the drive section
+// over the run when a stage is on, then the output stage for the run. Nothing later feeds
+// back into an earlier step (the make-up of a sample reads the input tracker as it stood
+// after that sample, which the run keeps for it), so the result is the same as one sample
+// after the other. Every input sample of a run is read before its output is written, so
+// in-place buffers are fine; the left outputs of a run are written before the right ones,
+// so that in a mono block (one buffer) the right result stays, as it does sample by
+// sample.
+void SignalChain::processRuns (const float* inL, const float* inR, float* outL, float* outR,
+                               int32_t numSamples, BlockMeters& meters) noexcept
 {
 	constexpr int32_t kRun = CompressorCore::kRun;
-	alignas (16) float yL[kRun];
-	alignas (16) float yR[kRun];
+	static_assert (kRun <= DriveSection::kChunk, "a run goes through the drive in one chunk");
+	const bool driving = drive.isActive ();
 	for (int32_t start = 0; start < numSamples; start += kRun)
 	{
 		const int32_t n = std::min (kRun, numSamples - start);
+		run.count = n;
 		for (int32_t k = 0; k < n; ++k)
 		{
-			yL[k] = usableOrSilence (inL[start + k]);
-			yR[k] = usableOrSilence (inR[start + k]);
+			run.left[k] = usableOrSilence (inL[start + k]);
+			run.right[k] = usableOrSilence (inR[start + k]);
 		}
-		for (int32_t k = n; k < ((n + 3) & ~3); ++k)
-			yL[k] = yR[k] = 0.f;
 
-		compressor.processRun (yL, yR, n, meters.inputPeakL, meters.inputPeakR);
+		compressor.compressRun (run, meters.inputPeakL, meters.inputPeakR);
+		if (driving)
+			drive.processBlock (run.left, run.right, run.peak, n);
+		compressor.outputRun (run);
 
 		for (int32_t k = 0; k < n; ++k)
-			outL[start + k] = yL[k];
+			outL[start + k] = run.left[k];
 		for (int32_t k = 0; k < n; ++k)
-			outR[start + k] = yR[k];
+			outR[start + k] = run.right[k];
 		// output peaks as written: in mono both read the same buffer
 		for (int32_t k = 0; k < n; ++k)
 		{
 			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[start + k]));
 			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[start + k]));
-		}
-	}
-}
-
-// The drive stages run fastest on many samples at once (every filter of every stage then
-// works through a whole run), so the block goes in runs: the compressor up to saturation
-// for the run, the drive section over the run, then the output stage for the run. Nothing
-// later feeds back into an earlier step, with one exception: the automatic make-up of a
-// sample reads the input level tracker as it stands after that same sample. So the first
-// pass applies only the input gain, and the tracker advances in the output pass, right
-// before each sample's output stage. The result is the same as one sample after the
-// other; every input sample of a run is read before its output is written, so in-place
-// buffers are fine.
-void SignalChain::processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
-                                    int32_t numSamples, BlockMeters& meters) noexcept
-{
-	constexpr int32_t kRun = DriveSection::kChunk;
-	float yL[kRun];
-	float yR[kRun];
-	float peak[kRun];
-	float uL[kRun]; // the run's input as the chain takes it, for both passes
-	float uR[kRun];
-	for (int32_t start = 0; start < numSamples; start += kRun)
-	{
-		const int32_t n = std::min (kRun, numSamples - start);
-		for (int32_t k = 0; k < n; ++k)
-		{
-			const int32_t i = start + k;
-			uL[k] = usableOrSilence (inL[i]);
-			uR[k] = usableOrSilence (inR[i]);
-			// input gain
-			const CompressorCore::Input x = compressor.applyInputGain (uL[k], uR[k]);
-			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
-			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
-
-			// detection, gain reduction, saturation
-			yL[k] = x.xL;
-			yR[k] = x.xR;
-			peak[k] = x.peak;
-			compressor.compress (yL[k], yR[k], x.peak);
-		}
-
-		// drive stages above the crossover
-		drive.processBlock (yL, yR, peak, n);
-
-		for (int32_t k = 0; k < n; ++k)
-		{
-			const int32_t i = start + k;
-			// input level tracking of this sample, then make-up and output gain; left first
-			// so that in mono the right result stays
-			compressor.trackInputLevel (uL[k], uR[k]);
-			compressor.outputStage (yL[k], yR[k]);
-			outL[i] = yL[k];
-			outR[i] = yR[k];
-
-			// output peaks as written: in mono both read the same buffer
-			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[i]));
-			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[i]));
 		}
 	}
 }

@@ -45,14 +45,13 @@ public:
 	const DriveSection& getDrive () const { return drive; }
 
 private:
-	void processCompressorOnly (const float* inL, const float* inR, float* outL, float* outR,
-	                            int32_t numSamples, BlockMeters& meters) noexcept;
-	void processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
-	                       int32_t numSamples, BlockMeters& meters) noexcept;
+	void processRuns (const float* inL, const float* inR, float* outL, float* outR,
+	                  int32_t numSamples, BlockMeters& meters) noexcept;
 
 	double sampleRate = 44100.0;
 	CompressorCore compressor;
 	DriveSection drive;
+	CompressorCore::Run run; // work space of processRuns
 };
 
 } // namespace BrakCompressorProVST

@@ -1,10 +1,12 @@
-// The compressor's block path (runs of samples, fast log10 and 10^x) against the
-// per-sample steps of CompressorCore with the C library's log10f and powf, and the error
-// bounds of the fast log10 and 10^x themselves.
+// The compressor (runs of samples, fast log10 and 10^x) against its equations written
+// plainly, one sample at a time with the C library's log10f and powf, and the error bounds
+// of the fast log10 and 10^x themselves.
 
 #include "dsp/compressorcore.h"
 #include "dsp/fastdecibels.h"
+#include "dsp/fasttanh.h"
 #include "dsp/signalchain.h"
+#include "support/plaincompressor.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,11 @@ constexpr double kRunTolerance = 0.115 * kReductionToleranceDb + 4.2e-7; // 8.8e
 constexpr double kRunMakeupTolerance =
     0.115 * (kReductionToleranceDb + kMakeupToleranceDb) + 4.2e-7; // 7e-4
 
+// The plain steps with the saturation's tangent as the product takes it: the tolerances
+// above account for the logarithms and powers, and where the band split decays into the
+// denormal range in silence, a relative tolerance means nothing.
+using PlainSteps = Reference::BasicPlainCompressor<fastTanh>;
+
 struct RunCase
 {
 	int32_t ratioIndex;
@@ -244,7 +251,7 @@ TEST (CompressorRun, AgreesWithThePerSampleStepsForEverySetting)
 		chain->setSampleRate (kFs);
 		chain->updateEnvelopeCoefficients (s.attRelIndex);
 		chain->reset ();
-		auto core = std::make_unique<CompressorCore> ();
+		auto core = std::make_unique<PlainSteps> ();
 		core->updateEnvelopeCoefficients (s.attRelIndex, kFs);
 		core->reset ();
 
@@ -262,7 +269,7 @@ TEST (CompressorRun, AgreesWithThePerSampleStepsForEverySetting)
 			BlockMeters expected;
 			for (size_t i = start; i < start + n; ++i)
 			{
-				const CompressorCore::Input x = core->inputStage (inL[i], inR[i]);
+				const PlainSteps::Input x = core->inputStage (inL[i], inR[i]);
 				expected.inputPeakL = std::max (expected.inputPeakL, std::fabs (x.xL));
 				expected.inputPeakR = std::max (expected.inputPeakR, std::fabs (x.xR));
 				float yL = x.xL, yR = x.xR;

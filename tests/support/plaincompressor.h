@@ -1,9 +1,10 @@
 #pragma once
 
 // The compressor's equations written the plain way: one sample at a time, the C library's
-// log10f, powf and tanhf, no vectors. Every other step is rounded as the product rounds
-// it, so the two differ only by the error of the fast logarithm, power and tangent. The
-// model the tests hold the compressor against, and the benchmark's baseline.
+// log10f, powf and (unless a test asks for another) tanhf, no vectors. Every other step is
+// rounded as the product rounds it, so the two differ only by the error of the fast
+// logarithm, power and tangent. The model the tests hold the compressor against, and the
+// benchmark's baseline.
 
 #include "dsp/compressorcore.h"
 #include "dsp/settings.h"
@@ -15,7 +16,11 @@
 namespace BrakCompressorProVST {
 namespace Reference {
 
-class PlainCompressor
+inline float libraryTanh (float x) { return std::tanh (x); }
+
+// Tanh: the saturation's hyperbolic tangent.
+template <float (*Tanh) (float)>
+class BasicPlainCompressor
 {
 public:
 	struct Input
@@ -77,11 +82,11 @@ public:
 		{
 			const float kHi = 1.f + 14.299999f * s, kLo = 1.f + 5.5f * s;
 			satLowL = (1.f - split) * yL + split * satLowL;
-			yL = yL + (0.75f * std::tanh ((yL - satLowL) * kHi) +
-			           0.75f * std::tanh (satLowL * kLo) - yL) * s;
+			yL = yL + (0.75f * Tanh ((yL - satLowL) * kHi) +
+			           0.75f * Tanh (satLowL * kLo) - yL) * s;
 			satLowR = (1.f - split) * yR + split * satLowR;
-			yR = yR + (0.75f * std::tanh ((yR - satLowR) * kHi) +
-			           0.75f * std::tanh (satLowR * kLo) - yR) * s;
+			yR = yR + (0.75f * Tanh ((yR - satLowR) * kHi) +
+			           0.75f * Tanh (satLowR * kLo) - yR) * s;
 		}
 	}
 
@@ -114,6 +119,8 @@ private:
 	float gainReductionDb = 0.f, satLowL = 0.f, satLowR = 0.f;
 	float inputLevelDb = -80.f, outputLevelDb = -80.f;
 };
+
+using PlainCompressor = BasicPlainCompressor<libraryTanh>;
 
 } // namespace Reference
 } // namespace BrakCompressorProVST
