@@ -6,7 +6,7 @@
 //                          index N (0 OFF, 1 4X, 2 8X, 3 16X, 4 32X), denormals flushed as
 //                          in process()
 //   BM_DriveSection/os:N/wide:W  the drive section alone on the same signal, with the
-//                          8-lane (AVX) kernels allowed or not; "speedup" is the plain
+//                          8-lane (AVX2) kernels allowed or not; "speedup" is the plain
 //                          version below over this one, "max_diff" the largest difference
 //                          between their outputs
 //   BM_Oversampler/stages:K  one oversampler with the fuzz shaper, both channels, one

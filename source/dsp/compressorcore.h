@@ -16,37 +16,45 @@ constexpr double ratioTable[kRatioCount] = {1.0, 1.5, 2.0, 3.0, 4.0, 6.0,
 constexpr int32_t kAttRelCount = 2;
 constexpr double attackReleaseTable[2 * kAttRelCount] = {10.0, 0.3, 500.0, 100.0};
 
-// Level of a magnitude at or below kSilenceMagnitude: keeps the logarithms finite.
-constexpr float kSilenceMagnitude = 1e-9f;
-constexpr float kSilenceDb = -180.f;
 // Where the slow level trackers start and restart on activation.
 constexpr float kTrackerRestDb = -80.f;
 
 // Input gain, stereo-linked peak compressor with gain-reduction-driven saturation, and
 // the output stage with automatic make-up. No SDK types: built and tested on its own.
 //
-// Per block: prepareBlock(). Then the samples in runs of up to kRun: compressRun() (input
-// tracking and gain, detection, envelope, gain, saturation), the drive section if it is
-// on, outputRun() (output tracking, make-up, output gain). The same arithmetic serves
-// every path, so switching a drive stage on changes nothing in the compressor's rounding.
+// Per block: prepareBlock(). Then the samples in runs of up to kRun, each run through
+// these steps in order: beginRun() (usable input, input level, input gain, detector
+// level), the detection recursions (input tracker, gain computer, envelope), applyGain()
+// (gain, saturation depth), the band-split recursion, saturate(), the drive section if a
+// stage is on, measureOutput() (output level), the output recursion (output tracker,
+// make-up), applyOutputGain(). compressRun() and outputRun() take one run through the
+// steps before and after the drive section.
 //
-// Only the recursions (the two level trackers, the envelope and the band split) carry
-// anything from one sample to the next; they run as short scalar loops, and the
-// logarithms, powers and tangents go in vector passes over the run around them, with the
-// fast log10 and 10^x of fastdecibels.h and the tangent of fasttanh.h.
+// Only the recursions carry anything from one sample to the next. They run as short
+// scalar loops, runRecursions() taking the three of three different runs side by side;
+// the logarithms, powers and tangents go in vector passes over the run around them, with
+// the fast log10 and 10^x of fastdecibels.h and the tangent of fasttanh.h. The same
+// arithmetic serves every path, so switching a drive stage on changes nothing in the
+// compressor's rounding.
 class CompressorCore
 {
 public:
-	// One run of samples between the compressor's two halves. left and right: the usable
-	// raw input pair (finite, at most 1e30 in magnitude) going in, the pair after
-	// saturation after compressRun, the output pair after outputRun.
-	static constexpr int32_t kRun = 64;
+	// One run of samples on its way through the steps. left and right: the raw input
+	// pair going in (anything above 1e30 in magnitude, infinities and NaN count as
+	// silence), the pair after saturation after saturate(), the output pair after
+	// applyOutputGain(). Every buffer may be written up to the next multiple of 8 beyond
+	// count.
+	static constexpr int32_t kRun = 128;
 	struct Run
 	{
 		alignas (16) float left[kRun];
 		alignas (16) float right[kRun];
 		alignas (16) float peak[kRun]; // max(|xL|, |xR|) after input gain
-		alignas (16) float inputLevelDb[kRun]; // the input tracker after each sample
+		alignas (16) float inputLevelDb[kRun]; // raw input level, then the input tracker
+		alignas (16) float level[kRun]; // target reduction; output level, then the output tracker
+		alignas (16) float depth[kRun]; // envelope, then saturation depth
+		alignas (16) float lowL[kRun]; // band-split states
+		alignas (16) float lowR[kRun];
 		int32_t count = 0; // 1 to kRun
 	};
 
@@ -57,12 +65,21 @@ public:
 	void reset (); // activation: envelope and band-split states to 0, trackers to rest
 	void prepareBlock (const Settings& settings, double sampleRate);
 
-	// Input level tracking on the raw pair, input gain, detection, gain computer,
-	// envelope, gain and saturation. The input meter peaks (after input gain) are raised
-	// to the run's.
+	// The steps of a run, in the order above. The input and output meter peaks (after
+	// input gain, and as written) are raised to the run's.
+	void beginRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept;
+	// The detection recursions of `detected` (after beginRun), the band split of `gained`
+	// (after applyGain) and the output recursion of `measured` (after measureOutput); each
+	// may be null. The runs' samples must reach each recursion in order.
+	void runRecursions (Run* detected, Run* gained, Run* measured) noexcept;
+	void applyGain (Run& run) noexcept;
+	void saturate (Run& run) noexcept;
+	void measureOutput (Run& run) noexcept;
+	void applyOutputGain (Run& run, float& outputPeakL, float& outputPeakR) noexcept;
+
+	// One run through the steps up to saturation, and from the output level on.
 	void compressRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept;
-	// Output level tracking, make-up and output gain.
-	void outputRun (Run& run) noexcept;
+	void outputRun (Run& run, float& outputPeakL, float& outputPeakR) noexcept;
 
 	float getGainReductionDb () const { return gainReductionDb; }
 	float getInputLevelDb () const { return inputLevelDb; }
@@ -72,6 +89,8 @@ public:
 	float getLevelCoeff () const { return levelCoeff.load (std::memory_order_relaxed); }
 
 private:
+	bool saturationRuns () const noexcept; // "Saturation" deep enough for the stage to run
+
 	// Designed coefficients; 0 until the first design, so that the envelope and the
 	// trackers then follow their targets at once.
 	std::atomic<float> attackCoeff {0.f};

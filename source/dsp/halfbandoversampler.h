@@ -120,7 +120,7 @@ private:
 
 namespace halfband {
 
-// The wide kernels, built in their own unit with AVX enabled, for the shapers that declare
+// The wide kernels, built in their own unit with AVX2 enabled, for the shapers that declare
 // kWideKernel: the same run as processRun with two rows per vector.
 template <typename Shaper>
 void processRunWide (OversamplerStage* stages, int32_t stageCount, float* left, float* right,

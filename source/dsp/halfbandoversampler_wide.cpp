@@ -1,6 +1,6 @@
-// The oversampler's runs on 8-lane vectors (AVX): two rows, that is two time steps of both
-// channels, per vector. This unit alone is built with AVX enabled and the oversampler
-// calls into it only when the CPU has AVX. Everything it needs is defined here in an
+// The oversampler's runs on 8-lane vectors (AVX2): two rows, that is two time steps of both
+// channels, per vector. This unit alone is built with AVX2 enabled and the oversampler
+// calls into it only when the CPU has AVX2. Everything it needs is defined here in an
 // unnamed namespace, or instantiated only on the 8-lane type (the shapers and the tangent),
 // and it calls no inline function of the headers on four lanes: the same inline function
 // compiled in two units is merged by the linker, and an AVX copy could then run on any

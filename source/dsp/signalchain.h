@@ -51,7 +51,9 @@ private:
 	double sampleRate = 44100.0;
 	CompressorCore compressor;
 	DriveSection drive;
-	CompressorCore::Run run; // work space of processRuns
+	// work space of processRuns: the runs in flight
+	static constexpr int32_t kRunsInFlight = 3;
+	CompressorCore::Run runs[kRunsInFlight];
 };
 
 } // namespace BrakCompressorProVST

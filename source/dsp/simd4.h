@@ -56,5 +56,36 @@ inline V atLeast (V v, V limit)
 // Lane-wise choice: where the mask (a comparison result) is set, a, else b.
 inline f4 select (i4 mask, f4 a, f4 b) { return fromBits ((bits (a) & mask) | (bits (b) & ~mask)); }
 
+// The same helpers for float vectors of any width, for code written once for four lanes
+// and for the eight of the AVX2 kernels. Mask<V> is the integer vector of V's width that
+// a comparison of two V gives.
+template <typename V>
+using Mask = decltype (V {} < V {});
+template <typename V>
+inline V broadcast (float v)
+{
+	return V {} + v;
+}
+template <typename V>
+inline Mask<V> laneBits (V v)
+{
+	return (Mask<V>)v;
+}
+template <typename V>
+inline V fromLaneBits (Mask<V> m)
+{
+	return (V)m;
+}
+template <typename V>
+inline V magnitude (V v)
+{
+	return fromLaneBits<V> (laneBits (v) & 0x7fffffff);
+}
+template <typename V>
+inline V choose (Mask<V> mask, V a, V b)
+{
+	return fromLaneBits<V> ((laneBits (a) & mask) | (laneBits (b) & ~mask));
+}
+
 } // namespace simd
 } // namespace BrakCompressorProVST

@@ -83,7 +83,8 @@ TEST (SignalChainWithDrive, RunsEqualOneSampleAfterTheOther)
 				one.right[0] = inR[i];
 				compressor->compressRun (one, expected.inputPeakL, expected.inputPeakR);
 				drive->processSample (one.left[0], one.right[0], one.peak[0]);
-				compressor->outputRun (one);
+				float outputPeakL = 0.f, outputPeakR = 0.f; // the test takes its own below
+				compressor->outputRun (one, outputPeakL, outputPeakR);
 				const float yL = one.left[0], yR = one.right[0];
 				ASSERT_EQ (outL[i], yL) << stages << " stages, sample " << i;
 				ASSERT_EQ (outR[i], yR) << stages << " stages, sample " << i;

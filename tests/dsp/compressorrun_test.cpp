@@ -6,6 +6,7 @@
 #include "dsp/fastdecibels.h"
 #include "dsp/fasttanh.h"
 #include "dsp/signalchain.h"
+#include "dsp/widekernels.h"
 #include "support/plaincompressor.h"
 
 #include <gtest/gtest.h>
@@ -398,6 +399,37 @@ TEST (CompressorRun, OutputIndependentOfBlockLength)
 		EXPECT_EQ (outL, firstL);
 		EXPECT_EQ (outR, firstR);
 	}
+}
+
+// The eight-lane (AVX2) passes round exactly as the four-lane ones: the switch between
+// them changes no output bit and no meter. Where the CPU has no AVX2 both runs take the
+// four-lane passes and the test holds trivially.
+TEST (CompressorRun, WideAndNarrowKernelsGiveTheSameBits)
+{
+	Settings s = busySettings ();
+	std::vector<float> inL, inR;
+	makeMaterial (6000, 9, inL, inR);
+	std::vector<float> out[2][2];
+	BlockMeters last[2];
+	for (bool wide : {false, true})
+	{
+		allowWideKernels (wide);
+		auto chain = makeChain (s);
+		out[wide][0].assign (inL.size (), 0.f);
+		out[wide][1].assign (inL.size (), 0.f);
+		for (size_t start = 0; start < inL.size (); start += 300)
+		{
+			const size_t n = std::min<size_t> (300, inL.size () - start);
+			chain->process (s, &inL[start], &inR[start], &out[wide][0][start],
+			                &out[wide][1][start], static_cast<int32_t> (n), last[wide]);
+		}
+	}
+	allowWideKernels (true);
+	EXPECT_EQ (out[0][0], out[1][0]);
+	EXPECT_EQ (out[0][1], out[1][1]);
+	EXPECT_EQ (last[0].inputPeakL, last[1].inputPeakL);
+	EXPECT_EQ (last[0].outputPeakR, last[1].outputPeakR);
+	EXPECT_EQ (last[0].gainReductionDb, last[1].gainReductionDb);
 }
 
 } // namespace
