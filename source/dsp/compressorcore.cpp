@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace BrakCompressorProVST {
 
@@ -127,38 +128,73 @@ void CompressorCore::runRecursions (Run* detected, Run* gained, Run* measured) n
 	float sL = satLowL;
 	float sR = satLowR;
 	float outputDb = outputLevelDb;
-	for (int32_t k = 0; k < n; ++k)
+	auto detect = [&] (int32_t k) {
+		// input tracker (it watches the signal before the input gain)
+		inputDb = follow (inputDb, detected->inputLevelDb[k], lc);
+		detected->inputLevelDb[k] = inputDb;
+		// envelope in dB toward the target, where a target equal to the envelope releases
+		const float e = detected->level[k];
+		reduction = follow (reduction, e, e > reduction ? attack : release);
+		detected->depth[k] = reduction;
+	};
+	auto split = [&] (int32_t k) {
+		// saturation band split, where the stage runs (its states stand still elsewhere):
+		// one-pole low-pass at 2500 Hz for the low band
+		if (gained->depth[k] > kMinSaturationDepth)
+		{
+			sL = (1.f - a) * gained->left[k] + a * sL;
+			sR = (1.f - a) * gained->right[k] + a * sR;
+		}
+		gained->lowL[k] = sL;
+		gained->lowR[k] = sR;
+	};
+	auto track = [&] (int32_t k) {
+		// output tracker (both trackers run whether make-up is on or not)
+		outputDb = follow (outputDb, measured->level[k], lc);
+		measured->level[k] = outputDb;
+	};
+	// Where the runs present are equally long (all but the block's last), the loop takes
+	// them without a check per sample.
+	auto steps = [&] (auto withDetect, auto withSplit, auto withTrack, int32_t count) {
+		for (int32_t k = 0; k < count; ++k)
+		{
+			if constexpr (decltype (withDetect)::value)
+				detect (k);
+			if constexpr (decltype (withSplit)::value)
+				split (k);
+			if constexpr (decltype (withTrack)::value)
+				track (k);
+		}
+	};
+	using Yes = std::true_type;
+	using No = std::false_type;
+	const bool equal = (nA == 0 || nA == n) && (nB == 0 || nB == n) && (nC == 0 || nC == n);
+	if (!equal)
 	{
-		if (k < nA)
+		for (int32_t k = 0; k < n; ++k)
 		{
-			// input tracker (it watches the signal before the input gain)
-			inputDb = follow (inputDb, detected->inputLevelDb[k], lc);
-			detected->inputLevelDb[k] = inputDb;
-			// envelope in dB toward the target, where a target equal to the envelope
-			// releases
-			const float e = detected->level[k];
-			reduction = follow (reduction, e, e > reduction ? attack : release);
-			detected->depth[k] = reduction;
-		}
-		if (k < nB)
-		{
-			// saturation band split, where the stage runs (its states stand still
-			// elsewhere): one-pole low-pass at 2500 Hz for the low band
-			if (gained->depth[k] > kMinSaturationDepth)
-			{
-				sL = (1.f - a) * gained->left[k] + a * sL;
-				sR = (1.f - a) * gained->right[k] + a * sR;
-			}
-			gained->lowL[k] = sL;
-			gained->lowR[k] = sR;
-		}
-		if (k < nC)
-		{
-			// output tracker (both trackers run whether make-up is on or not)
-			outputDb = follow (outputDb, measured->level[k], lc);
-			measured->level[k] = outputDb;
+			if (k < nA)
+				detect (k);
+			if (k < nB)
+				split (k);
+			if (k < nC)
+				track (k);
 		}
 	}
+	else if (nA != 0 && nB != 0 && nC != 0)
+		steps (Yes {}, Yes {}, Yes {}, n);
+	else if (nA != 0 && nB != 0)
+		steps (Yes {}, Yes {}, No {}, n);
+	else if (nA != 0 && nC != 0)
+		steps (Yes {}, No {}, Yes {}, n);
+	else if (nB != 0 && nC != 0)
+		steps (No {}, Yes {}, Yes {}, n);
+	else if (nA != 0)
+		steps (Yes {}, No {}, No {}, n);
+	else if (nB != 0)
+		steps (No {}, Yes {}, No {}, n);
+	else if (nC != 0)
+		steps (No {}, No {}, Yes {}, n);
 	inputLevelDb = inputDb;
 	gainReductionDb = reduction;
 	satLowL = sL;
