@@ -13,6 +13,7 @@
 #include "halfbandoversampler.h"
 
 #include <cstring>
+#include <utility>
 
 namespace BrakCompressorProVST {
 namespace {
@@ -61,6 +62,44 @@ inline w4 pick (w4 a, w4 b)
 #endif
 }
 
+// Two eight-lane vectors in step, for the shapers: each operation on both, one after the
+// other. The shapers' tangents are long chains of dependent steps; with two independent
+// chains side by side in the instruction stream the processor has work while one waits.
+// Per lane the arithmetic is the same.
+typedef int32_t m8 __attribute__ ((vector_size (32)));
+struct F8x2
+{
+	f8 a, b;
+};
+struct M8x2
+{
+	m8 a, b;
+};
+#define BRAK_F8X2_OPERATOR(op)                                                                 \
+	inline F8x2 operator op (F8x2 x, F8x2 y) { return {x.a op y.a, x.b op y.b}; }             \
+	inline F8x2 operator op (F8x2 x, float y) { return {x.a op y, x.b op y}; }                \
+	inline F8x2 operator op (float x, F8x2 y) { return {x op y.a, x op y.b}; }
+BRAK_F8X2_OPERATOR (+)
+BRAK_F8X2_OPERATOR (-)
+BRAK_F8X2_OPERATOR (*)
+BRAK_F8X2_OPERATOR (/)
+#undef BRAK_F8X2_OPERATOR
+inline F8x2 operator- (F8x2 x) { return {-x.a, -x.b}; }
+inline M8x2 operator< (F8x2 x, float y) { return {x.a < y, x.b < y}; }
+inline M8x2 operator>= (F8x2 x, float y) { return {x.a >= y, x.b >= y}; }
+inline F8x2 atMost (F8x2 v, F8x2 limit)
+{
+	return {simd::atMost (v.a, limit.a), simd::atMost (v.b, limit.b)};
+}
+inline F8x2 atLeast (F8x2 v, F8x2 limit)
+{
+	return {simd::atLeast (v.a, limit.a), simd::atLeast (v.b, limit.b)};
+}
+inline F8x2 choose (M8x2 mask, F8x2 x, F8x2 y)
+{
+	return {mask.a ? x.a : y.a, mask.b ? x.b : y.b};
+}
+
 // filterRows on two rows per vector, with the same pairwise tree per lane.
 void filterRowsWide (HalfBandFilter& f, simd::f4* z, int32_t n, simd::f4* out) noexcept
 {
@@ -92,8 +131,14 @@ template <int32_t Stages, typename Shaper>
 void runWide (OversamplerStage* stages, float* left, float* right, const float* drive,
               int32_t count) noexcept
 {
-	simd::f4 rows[HalfBandOversampler::kRunRows];
+	// rows: a filter's output; z and w: a filter's history followed by its input. The top
+	// interpolator writes straight into w behind the top decimator's history, and each
+	// decimator's output pairs go straight into the next one's buffer, so no pass only
+	// copies rows.
+	simd::f4 rowSpace[HalfBandOversampler::kRunRows];
 	simd::f4 z[7 + HalfBandOversampler::kRunRows];
+	simd::f4 w[7 + HalfBandOversampler::kRunRows];
+	simd::f4* rows = rowSpace;
 
 	// up
 	for (int32_t s = 0; s < Stages; ++s)
@@ -116,13 +161,27 @@ void runWide (OversamplerStage* stages, float* left, float* right, const float* 
 				z[8 + 2 * m] = lanes (pick<1, 1, 3, 3> (r, r));
 			}
 		}
-		filterRowsWide (f, z, n, rows);
+		filterRowsWide (f, z, n, s == Stages - 1 ? w + 7 : rows);
 	}
+	rows = w + 7;
 
-	// shape: two rows per vector, each row with the drive of its base-rate sample
+	// shape: four rows (two vectors in step), then two rows per vector, each row with the
+	// drive of its base-rate sample
 	constexpr int32_t shift = Stages - 1;
 	const int32_t topRows = count << shift;
 	int32_t m = 0;
+	for (; m + 3 < topRows; m += 4)
+	{
+		const float d0 = drive[m >> shift];
+		const float d1 = drive[(m + 1) >> shift];
+		const float d2 = drive[(m + 2) >> shift];
+		const float d3 = drive[(m + 3) >> shift];
+		const F8x2 y = Shaper::apply (F8x2 {load2 (rows + m), load2 (rows + m + 2)},
+		                              F8x2 {f8 {d0, d0, d0, d0, d1, d1, d1, d1},
+		                                    f8 {d2, d2, d2, d2, d3, d3, d3, d3}});
+		store2 (rows + m, y.a);
+		store2 (rows + m + 2, y.b);
+	}
 	for (; m + 1 < topRows; m += 2)
 	{
 		const float d0 = drive[m >> shift];
@@ -139,32 +198,34 @@ void runWide (OversamplerStage* stages, float* left, float* right, const float* 
 	}
 
 	// down
+	simd::f4* in = w;
+	simd::f4* next = z;
 	for (int32_t s = Stages - 1; s >= 0; --s)
 	{
 		HalfBandFilter& f = stages[s].downFilter;
 		const int32_t n = count << s;
 		for (int32_t i = 0; i < 7; ++i)
-			z[i] = f.history[i];
-		for (int32_t k = 0; k < n; ++k)
-			z[7 + k] = rows[k];
-		filterRowsWide (f, z, n, rows);
+			in[i] = f.history[i];
+		filterRowsWide (f, in, n, rowSpace);
 		if (s == 0)
 		{
 			for (int32_t i = 0; i < count; ++i)
 			{
-				left[i] = rows[i][0] + rows[i][1];
-				right[i] = rows[i][2] + rows[i][3];
+				left[i] = rowSpace[i][0] + rowSpace[i][1];
+				right[i] = rowSpace[i][2] + rowSpace[i][3];
 			}
 		}
 		else
 		{
 			for (int32_t k = 0; k < n / 2; ++k)
 			{
-				const w4 a = plain (rows[2 * k]);
-				const w4 b = plain (rows[2 * k + 1]);
+				// [yL0, yR0, yL1, yR1], then back to the row layout [yL0, yL1, yR0, yR1]
+				const w4 a = plain (rowSpace[2 * k]);
+				const w4 b = plain (rowSpace[2 * k + 1]);
 				const w4 y = pick<0, 2, 4, 6> (a, b) + pick<1, 3, 5, 7> (a, b);
-				rows[k] = lanes (pick<0, 2, 1, 3> (y, y));
+				next[7 + k] = lanes (pick<0, 2, 1, 3> (y, y));
 			}
+			std::swap (in, next);
 		}
 	}
 }
