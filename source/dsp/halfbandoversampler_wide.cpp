@@ -75,10 +75,11 @@ struct M8x2
 {
 	m8 a, b;
 };
+// (Not every shaper needs every form.)
 #define BRAK_F8X2_OPERATOR(op)                                                                 \
-	inline F8x2 operator op (F8x2 x, F8x2 y) { return {x.a op y.a, x.b op y.b}; }             \
-	inline F8x2 operator op (F8x2 x, float y) { return {x.a op y, x.b op y}; }                \
-	inline F8x2 operator op (float x, F8x2 y) { return {x op y.a, x op y.b}; }
+	[[maybe_unused]] inline F8x2 operator op (F8x2 x, F8x2 y) { return {x.a op y.a, x.b op y.b}; } \
+	[[maybe_unused]] inline F8x2 operator op (F8x2 x, float y) { return {x.a op y, x.b op y}; }    \
+	[[maybe_unused]] inline F8x2 operator op (float x, F8x2 y) { return {x op y.a, x op y.b}; }
 BRAK_F8X2_OPERATOR (+)
 BRAK_F8X2_OPERATOR (-)
 BRAK_F8X2_OPERATOR (*)
