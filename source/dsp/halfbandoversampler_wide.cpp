@@ -62,45 +62,6 @@ inline w4 pick (w4 a, w4 b)
 #endif
 }
 
-// Two eight-lane vectors in step, for the shapers: each operation on both, one after the
-// other. The shapers' tangents are long chains of dependent steps; with two independent
-// chains side by side in the instruction stream the processor has work while one waits.
-// Per lane the arithmetic is the same.
-typedef int32_t m8 __attribute__ ((vector_size (32)));
-struct F8x2
-{
-	f8 a, b;
-};
-struct M8x2
-{
-	m8 a, b;
-};
-// (Not every shaper needs every form.)
-#define BRAK_F8X2_OPERATOR(op)                                                                 \
-	[[maybe_unused]] inline F8x2 operator op (F8x2 x, F8x2 y) { return {x.a op y.a, x.b op y.b}; } \
-	[[maybe_unused]] inline F8x2 operator op (F8x2 x, float y) { return {x.a op y, x.b op y}; }    \
-	[[maybe_unused]] inline F8x2 operator op (float x, F8x2 y) { return {x op y.a, x op y.b}; }
-BRAK_F8X2_OPERATOR (+)
-BRAK_F8X2_OPERATOR (-)
-BRAK_F8X2_OPERATOR (*)
-BRAK_F8X2_OPERATOR (/)
-#undef BRAK_F8X2_OPERATOR
-inline F8x2 operator- (F8x2 x) { return {-x.a, -x.b}; }
-inline M8x2 operator< (F8x2 x, float y) { return {x.a < y, x.b < y}; }
-inline M8x2 operator>= (F8x2 x, float y) { return {x.a >= y, x.b >= y}; }
-inline F8x2 atMost (F8x2 v, F8x2 limit)
-{
-	return {simd::atMost (v.a, limit.a), simd::atMost (v.b, limit.b)};
-}
-inline F8x2 atLeast (F8x2 v, F8x2 limit)
-{
-	return {simd::atLeast (v.a, limit.a), simd::atLeast (v.b, limit.b)};
-}
-inline F8x2 choose (M8x2 mask, F8x2 x, F8x2 y)
-{
-	return {mask.a ? x.a : y.a, mask.b ? x.b : y.b};
-}
-
 // Lanes of the two rows of v, each row on its own: [a, b, c, d] of a row becomes
 // [A, B, C, D] of the picks.
 template <int A, int B, int C, int D>
@@ -205,8 +166,9 @@ void runWide (OversamplerStage* stages, float* left, float* right, const float* 
 		const float d1 = drive[(m + 1) >> shift];
 		const float d2 = drive[(m + 2) >> shift];
 		const float d3 = drive[(m + 3) >> shift];
-		const F8x2 y = Shaper::apply (F8x2 {load2 (rows + m), load2 (rows + m + 2)},
-		                              F8x2 {f8 {d0, d0, d0, d0, d1, d1, d1, d1},
+		using Pair = simd::Twin<f8>;
+		const Pair y = Shaper::apply (Pair {load2 (rows + m), load2 (rows + m + 2)},
+		                              Pair {f8 {d0, d0, d0, d0, d1, d1, d1, d1},
 		                                    f8 {d2, d2, d2, d2, d3, d3, d3, d3}});
 		store2 (rows + m, y.a);
 		store2 (rows + m + 2, y.b);
