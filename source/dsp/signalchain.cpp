@@ -48,6 +48,7 @@ void SignalChain::processRuns (const float* inL, const float* inR, float* outL, 
                                int32_t numSamples, BlockMeters& meters) noexcept
 {
 	constexpr int32_t kRun = CompressorCore::kRun;
+	static_assert (kRunsInFlight == 3, "one run per step: detection, band split, output");
 	const int32_t runCount = (numSamples + kRun - 1) / kRun;
 	const bool driving = drive.isActive ();
 	auto inFlight = [&] (int32_t index) -> CompressorCore::Run* {
