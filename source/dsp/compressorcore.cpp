@@ -1,40 +1,28 @@
 #include "compressorcore.h"
 
-#include "fastdecibels.h"
-#include "fasttanh.h"
+#include "compressorlanes.h"
+#include "widekernels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace BrakCompressorProVST {
 
 namespace {
 
+using namespace compressorlanes;
+
 // Shortest time constant the envelope accepts; neither character comes near it.
 constexpr double kMinTimeSeconds = 0.00001;
 // -2π × 2500 Hz: the saturation stage splits its bands at 2500 Hz.
 constexpr float kSplitRadiansPerSecond = -15707.964f;
-// Saturation reaches its full depth at 18 dB of gain reduction (1/18).
-constexpr float kSaturationPerDb = 0.055555556f;
-// Below this depth the saturation stage is skipped and its filters stand still.
-constexpr float kMinSaturationDepth = 0.0005f;
-// Tanh drives of the high and the low band per unit of depth (14.3 as a float).
-constexpr float kHighBandDrive = 14.299999f;
-constexpr float kLowBandDrive = 5.5f;
-constexpr float kBandMix = 0.75f;
-constexpr float kMakeupLimitDb = 24.f;
 
 float onePoleCoeff (double timeSeconds, double sampleRate)
 {
 	return static_cast<float> (std::exp (-1.0 / (std::max (timeSeconds, kMinTimeSeconds) *
 	                                             sampleRate)));
-}
-
-// 20 log10 of a magnitude, with silence held at a finite floor.
-inline float levelDb (float magnitude) noexcept
-{
-	return magnitude > kSilenceMagnitude ? 20.f * std::log10 (magnitude) : kSilenceDb;
 }
 
 // One-pole smoothing toward a target: c = 0 jumps, c near 1 moves slowly.
@@ -43,26 +31,25 @@ inline float follow (float state, float target, float c) noexcept
 	return (state - target) * c + target;
 }
 
-inline simd::f4 load (const float* p) noexcept
+// The vector passes: eight lanes where wideKernelsUsable(), else four; both give the same
+// results. Read once per run: a relaxed load of the switch.
+const Passes kNarrowPasses = passesOf<simd::f4> ();
+inline const Passes& passes () noexcept
 {
-	simd::f4 v;
-	std::memcpy (&v, p, sizeof (v));
-	return v;
+#if BRAK_WIDE_KERNELS
+	if (wideKernelsUsable ())
+		return *widePasses ();
+#endif
+	return kNarrowPasses;
 }
 
-inline void store (float* p, simd::f4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-
-// Lanes holding an infinity or a NaN become 0.
-inline simd::f4 finiteOrZero (simd::f4 v) noexcept
+// Zeroes from n up to the padded length, so that the passes' last group sees no garbage.
+inline int32_t padRun (float* a, float* b, int32_t n) noexcept
 {
-	using namespace simd;
-	const i4 finite = (bits (v) & 0x7f800000) != 0x7f800000;
-	return fromBits (bits (v) & finite);
-}
-
-inline float largestLane (simd::f4 v) noexcept
-{
-	return std::max (std::max (v[0], v[1]), std::max (v[2], v[3]));
+	const int32_t padded = (n + kLaneGroup - 1) & ~(kLaneGroup - 1);
+	for (int32_t k = n; k < padded; ++k)
+		a[k] = b[k] = 0.f;
+	return padded;
 }
 
 } // namespace
@@ -96,7 +83,7 @@ void CompressorCore::prepareBlock (const Settings& s, double sampleRate)
 	    static_cast<float> (ratioTable[std::clamp (s.ratioIndex, 0, kRatioCount - 1)]);
 	block.ratioSlope = 1.f - 1.f / ratio;
 	block.outputGainDb = static_cast<float> (s.outputGainDb);
-	// the same power the output stage takes per sample with a make-up of 0
+	// the whole output gain while make-up is off: once per block, so the library's power
 	block.outputGain = std::pow (10.f, block.outputGainDb * 0.05f);
 	block.autoMakeup = s.autoMakeup;
 	block.saturationDepth = static_cast<float> (s.saturationPercent * 0.01);
@@ -107,228 +94,158 @@ void CompressorCore::prepareBlock (const Settings& s, double sampleRate)
 	block.levelCoeff = levelCoeff.load (std::memory_order_relaxed);
 }
 
-void CompressorCore::trackInputLevel (float uL, float uR) noexcept
+bool CompressorCore::saturationRuns () const noexcept
 {
-	// the slow input tracker watches the signal before the input gain
-	inputLevelDb = follow (inputLevelDb, levelDb (std::max (std::fabs (uL), std::fabs (uR))),
-	                       block.levelCoeff);
+	return block.saturationDepth > kMinSaturationDepth;
 }
 
-CompressorCore::Input CompressorCore::applyInputGain (float uL, float uR) const noexcept
+void CompressorCore::beginRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept
 {
-	Input x {block.inputGain * uL, block.inputGain * uR, 0.f};
-	// A huge but finite sample can overflow at +24 dB; an infinite level would turn the
-	// envelope into NaN for good, so such a sample counts as silence, as non-finite input
-	// does at the entry of the chain.
-	if (!std::isfinite (x.xL))
-		x.xL = 0.f;
-	if (!std::isfinite (x.xR))
-		x.xR = 0.f;
-	x.peak = std::max (std::fabs (x.xL), std::fabs (x.xR));
-	return x;
+	const int32_t padded = padRun (run.left, run.right, run.count);
+	Buffers b {run.left, run.right, run.peak, run.inputLevelDb, run.level, inputPeakL, inputPeakR};
+	passes ().input (b, padded, block.inputGain, block.thresholdDb, block.ratioSlope);
+	inputPeakL = b.inputPeakL;
+	inputPeakR = b.inputPeakR;
 }
 
-void CompressorCore::compress (float& yL, float& yR, float peak) noexcept
+// The three recursions of three different runs side by side: each carries only its own
+// state from sample to sample, so the processor works on all three chains at once instead
+// of waiting on one. Each chain still sees its samples in order, so this changes nothing
+// in the results.
+void CompressorCore::runRecursions (Run* detected, Run* gained, Run* measured) noexcept
 {
-	// linked peak detection: one level for both channels
-	const float d = levelDb (peak);
+	const int32_t nA = detected != nullptr ? detected->count : 0;
+	const int32_t nB = gained != nullptr && saturationRuns () ? gained->count : 0;
+	const int32_t nC = measured != nullptr ? measured->count : 0;
+	const int32_t n = std::max (nA, std::max (nB, nC));
 
-	// hard-knee gain computer: (d - T)(1 - 1/R) above the threshold
-	const float e = d > block.thresholdDb ? (d - block.thresholdDb) * block.ratioSlope : 0.f;
-
-	// envelope in dB; a target equal to the envelope releases
-	const float c = e > gainReductionDb ? block.attackCoeff : block.releaseCoeff;
-	gainReductionDb = follow (gainReductionDb, e, c);
-
-	const float g = std::pow (10.f, -0.05f * e - 0.05f * (gainReductionDb - e));
-	yL *= g;
-	yR *= g;
-
-	// saturation, as deep as the reduction (full from 18 dB) times "Saturation"
-	const float s = std::min (gainReductionDb * kSaturationPerDb, 1.f) * block.saturationDepth;
-	if (s > kMinSaturationDepth)
-	{
-		const float kHi = 1.f + kHighBandDrive * s;
-		const float kLo = 1.f + kLowBandDrive * s;
-		const float a = block.splitCoeff;
-		// low band: one-pole low-pass at 2500 Hz; high band: the rest
-		satLowL = (1.f - a) * yL + a * satLowL;
-		satLowR = (1.f - a) * yR + a * satLowR;
-		// The four shapers are independent: one vector pass (high L, low L, high R, low R)
-		// with the single-precision tanh the drive stages use (relative error below 4e-7),
-		// much faster than four library calls; outputs stay within a few float steps of
-		// what tanhf gives.
-		const simd::f4 shaped = tanh4 (simd::f4 {(yL - satLowL) * kHi, satLowL * kLo,
-		                                         (yR - satLowR) * kHi, satLowR * kLo});
-		yL = yL + (kBandMix * shaped[0] + kBandMix * shaped[1] - yL) * s;
-		yR = yR + (kBandMix * shaped[2] + kBandMix * shaped[3] - yR) * s;
-	}
-}
-
-void CompressorCore::outputStage (float& yL, float& yR) noexcept
-{
-	// both trackers run whether make-up is on or not
-	outputLevelDb = follow (outputLevelDb, levelDb (std::max (std::fabs (yL), std::fabs (yR))),
-	                        block.levelCoeff);
-
-	float gain = block.outputGain;
-	if (block.autoMakeup)
-	{
-		// bring the slow output level back to the slow input level, within ±24 dB
-		const float m = std::max (std::min (inputLevelDb - outputLevelDb, kMakeupLimitDb),
-		                          -kMakeupLimitDb);
-		gain = std::pow (10.f, (m + block.outputGainDb) * 0.05f);
-	}
-	yL *= gain;
-	yR *= gain;
-}
-
-// The order of the per-sample steps, pass by pass. Only the recursions (the two level
-// trackers, the envelope and the band split) carry anything from one sample to the next;
-// they run as short scalar loops, and everything around them goes four samples at a time.
-void CompressorCore::processRun (float* yL, float* yR, int32_t n, float& inputPeakL,
-                                 float& inputPeakR) noexcept
-{
-	using namespace simd;
-	alignas (16) float inLevel[kRun];  // input level, then the input tracker
-	alignas (16) float level[kRun];    // detector level, gain exponent, output level, make-up
-	alignas (16) float depth[kRun];    // envelope, then saturation depth
-	alignas (16) float lowL[kRun];     // band-split states
-	alignas (16) float lowR[kRun];
-	const int32_t padded = (n + 3) & ~3;
-
-	// input level (raw), input gain, detector level
-	const f4 inputGain = splat (block.inputGain);
-	f4 peakL {};
-	f4 peakR {};
-	for (int32_t k = 0; k < padded; k += 4)
-	{
-		const f4 uL = load (yL + k);
-		const f4 uR = load (yR + k);
-		store (inLevel + k, levelDbLanes (atLeast (abs (uL), abs (uR)), kSilenceMagnitude,
-		                                  kSilenceDb));
-		// an overflow at high input gain counts as silence, as in applyInputGain
-		const f4 xL = finiteOrZero (inputGain * uL);
-		const f4 xR = finiteOrZero (inputGain * uR);
-		const f4 aL = abs (xL);
-		const f4 aR = abs (xR);
-		peakL = atLeast (peakL, aL); // the zero padding raises no peak
-		peakR = atLeast (peakR, aR);
-		store (level + k, levelDbLanes (atLeast (aL, aR), kSilenceMagnitude, kSilenceDb));
-		store (yL + k, xL);
-		store (yR + k, xR);
-	}
-	inputPeakL = std::max (inputPeakL, largestLane (peakL));
-	inputPeakR = std::max (inputPeakR, largestLane (peakR));
-
-	// input tracker; gain computer and envelope
 	const float lc = block.levelCoeff;
+	const float attack = block.attackCoeff;
+	const float release = block.releaseCoeff;
+	const float a = block.splitCoeff;
 	float inputDb = inputLevelDb;
 	float reduction = gainReductionDb;
-	for (int32_t k = 0; k < n; ++k)
+	float sL = satLowL;
+	float sR = satLowR;
+	float outputDb = outputLevelDb;
+	auto detect = [&] (int32_t k) {
+		// input tracker (it watches the signal before the input gain)
+		inputDb = follow (inputDb, detected->inputLevelDb[k], lc);
+		detected->inputLevelDb[k] = inputDb;
+		// envelope in dB toward the target, where a target equal to the envelope releases
+		const float e = detected->level[k];
+		reduction = follow (reduction, e, e > reduction ? attack : release);
+		detected->depth[k] = reduction;
+	};
+	auto split = [&] (int32_t k) {
+		// saturation band split, where the stage runs (its states stand still elsewhere):
+		// one-pole low-pass at 2500 Hz for the low band
+		if (gained->depth[k] > kMinSaturationDepth)
+		{
+			sL = (1.f - a) * gained->left[k] + a * sL;
+			sR = (1.f - a) * gained->right[k] + a * sR;
+		}
+		gained->lowL[k] = sL;
+		gained->lowR[k] = sR;
+	};
+	auto track = [&] (int32_t k) {
+		// output tracker (both trackers run whether make-up is on or not)
+		outputDb = follow (outputDb, measured->level[k], lc);
+		measured->level[k] = outputDb;
+	};
+	// Where the runs present are equally long (all but the block's last), the loop takes
+	// them without a check per sample.
+	auto steps = [&] (auto withDetect, auto withSplit, auto withTrack, int32_t count) {
+		for (int32_t k = 0; k < count; ++k)
+		{
+			if constexpr (decltype (withDetect)::value)
+				detect (k);
+			if constexpr (decltype (withSplit)::value)
+				split (k);
+			if constexpr (decltype (withTrack)::value)
+				track (k);
+		}
+	};
+	using Yes = std::true_type;
+	using No = std::false_type;
+	const bool equal = (nA == 0 || nA == n) && (nB == 0 || nB == n) && (nC == 0 || nC == n);
+	if (!equal)
 	{
-		inputDb = follow (inputDb, inLevel[k], lc);
-		inLevel[k] = inputDb;
-		const float d = level[k];
-		const float e = d > block.thresholdDb ? (d - block.thresholdDb) * block.ratioSlope : 0.f;
-		const float c = e > reduction ? block.attackCoeff : block.releaseCoeff;
-		reduction = follow (reduction, e, c);
-		level[k] = -0.05f * e - 0.05f * (reduction - e);
-		depth[k] = reduction;
-	}
-	inputLevelDb = inputDb;
-	gainReductionDb = reduction;
-	for (int32_t k = n; k < padded; ++k)
-		level[k] = depth[k] = 0.f;
-
-	// gain; saturation depth
-	const f4 saturation = splat (block.saturationDepth);
-	for (int32_t k = 0; k < padded; k += 4)
-	{
-		const f4 g = pow10Lanes (load (level + k));
-		store (yL + k, load (yL + k) * g);
-		store (yR + k, load (yR + k) * g);
-		store (depth + k, atMost (load (depth + k) * kSaturationPerDb, splat (1.f)) * saturation);
-	}
-
-	// saturation: band split where the stage runs (its states stand still elsewhere), then
-	// the shapers and the blend
-	if (block.saturationDepth > kMinSaturationDepth)
-	{
-		const float a = block.splitCoeff;
-		float sL = satLowL;
-		float sR = satLowR;
 		for (int32_t k = 0; k < n; ++k)
 		{
-			if (depth[k] > kMinSaturationDepth)
-			{
-				sL = (1.f - a) * yL[k] + a * sL;
-				sR = (1.f - a) * yR[k] + a * sR;
-			}
-			lowL[k] = sL;
-			lowR[k] = sR;
-		}
-		satLowL = sL;
-		satLowR = sR;
-		for (int32_t k = n; k < padded; ++k)
-			lowL[k] = lowR[k] = 0.f;
-
-		for (int32_t k = 0; k < padded; k += 4)
-		{
-			const f4 s = load (depth + k);
-			const i4 runs = s > splat (kMinSaturationDepth);
-			const f4 kHi = s * kHighBandDrive + 1.f;
-			const f4 kLo = s * kLowBandDrive + 1.f;
-			const f4 xL = load (yL + k);
-			const f4 xR = load (yR + k);
-			const f4 bL = load (lowL + k);
-			const f4 bR = load (lowR + k);
-			const f4 hiL = tanh4 ((xL - bL) * kHi);
-			const f4 loL = tanh4 (bL * kLo);
-			const f4 hiR = tanh4 ((xR - bR) * kHi);
-			const f4 loR = tanh4 (bR * kLo);
-			store (yL + k, select (runs, xL + (hiL * kBandMix + loL * kBandMix - xL) * s, xL));
-			store (yR + k, select (runs, xR + (hiR * kBandMix + loR * kBandMix - xR) * s, xR));
+			if (k < nA)
+				detect (k);
+			if (k < nB)
+				split (k);
+			if (k < nC)
+				track (k);
 		}
 	}
-
-	// output level
-	for (int32_t k = 0; k < padded; k += 4)
-		store (level + k, levelDbLanes (atLeast (abs (load (yL + k)), abs (load (yR + k))),
-		                                kSilenceMagnitude, kSilenceDb));
-
-	// output tracker; make-up
-	float outputDb = outputLevelDb;
-	for (int32_t k = 0; k < n; ++k)
-	{
-		outputDb = follow (outputDb, level[k], lc);
-		const float m =
-		    std::max (std::min (inLevel[k] - outputDb, kMakeupLimitDb), -kMakeupLimitDb);
-		level[k] = (m + block.outputGainDb) * 0.05f;
-	}
+	else if (nA != 0 && nB != 0 && nC != 0)
+		steps (Yes {}, Yes {}, Yes {}, n);
+	else if (nA != 0 && nB != 0)
+		steps (Yes {}, Yes {}, No {}, n);
+	else if (nA != 0 && nC != 0)
+		steps (Yes {}, No {}, Yes {}, n);
+	else if (nB != 0 && nC != 0)
+		steps (No {}, Yes {}, Yes {}, n);
+	else if (nA != 0)
+		steps (Yes {}, No {}, No {}, n);
+	else if (nB != 0)
+		steps (No {}, Yes {}, No {}, n);
+	else if (nC != 0)
+		steps (No {}, No {}, Yes {}, n);
+	inputLevelDb = inputDb;
+	gainReductionDb = reduction;
+	satLowL = sL;
+	satLowR = sR;
 	outputLevelDb = outputDb;
+}
 
-	// output gain
-	if (block.autoMakeup)
-	{
-		for (int32_t k = n; k < padded; ++k)
-			level[k] = 0.f;
-		for (int32_t k = 0; k < padded; k += 4)
-		{
-			const f4 gain = pow10Lanes (load (level + k));
-			store (yL + k, load (yL + k) * gain);
-			store (yR + k, load (yR + k) * gain);
-		}
-	}
-	else
-	{
-		const f4 gain = splat (block.outputGain);
-		for (int32_t k = 0; k < padded; k += 4)
-		{
-			store (yL + k, load (yL + k) * gain);
-			store (yR + k, load (yR + k) * gain);
-		}
-	}
+void CompressorCore::applyGain (Run& run) noexcept
+{
+	const int32_t padded = padRun (run.level, run.depth, run.count);
+	passes ().gain (run.left, run.right, run.level, run.depth, padded, block.saturationDepth);
+}
+
+void CompressorCore::saturate (Run& run) noexcept
+{
+	if (!saturationRuns ())
+		return;
+	const int32_t padded = padRun (run.lowL, run.lowR, run.count);
+	passes ().saturation (run.left, run.right, run.lowL, run.lowR, run.depth, padded);
+}
+
+void CompressorCore::measureOutput (Run& run) noexcept
+{
+	// the drive section may have written nothing beyond count
+	const int32_t padded = padRun (run.left, run.right, run.count);
+	passes ().outputLevel (run.left, run.right, run.level, padded);
+}
+
+void CompressorCore::applyOutputGain (Run& run, float& outputPeakL, float& outputPeakR) noexcept
+{
+	const int32_t padded = padRun (run.level, run.inputLevelDb, run.count);
+	// without make-up the gain is the same for every sample
+	passes ().output (run.left, run.right, block.autoMakeup ? run.inputLevelDb : nullptr,
+	                  run.level, block.outputGainDb, block.outputGain, padded, outputPeakL,
+	                  outputPeakR);
+}
+
+void CompressorCore::compressRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept
+{
+	beginRun (run, inputPeakL, inputPeakR);
+	runRecursions (&run, nullptr, nullptr);
+	applyGain (run);
+	runRecursions (nullptr, &run, nullptr);
+	saturate (run);
+}
+
+void CompressorCore::outputRun (Run& run, float& outputPeakL, float& outputPeakR) noexcept
+{
+	measureOutput (run);
+	runRecursions (nullptr, nullptr, &run);
+	applyOutputGain (run, outputPeakL, outputPeakR);
 }
 
 } // namespace BrakCompressorProVST

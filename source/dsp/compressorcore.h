@@ -16,25 +16,46 @@ constexpr double ratioTable[kRatioCount] = {1.0, 1.5, 2.0, 3.0, 4.0, 6.0,
 constexpr int32_t kAttRelCount = 2;
 constexpr double attackReleaseTable[2 * kAttRelCount] = {10.0, 0.3, 500.0, 100.0};
 
-// Level of a magnitude at or below kSilenceMagnitude: keeps the logarithms finite.
-constexpr float kSilenceMagnitude = 1e-9f;
-constexpr float kSilenceDb = -180.f;
 // Where the slow level trackers start and restart on activation.
 constexpr float kTrackerRestDb = -80.f;
 
 // Input gain, stereo-linked peak compressor with gain-reduction-driven saturation, and
 // the output stage with automatic make-up. No SDK types: built and tested on its own.
 //
-// Per block: prepareBlock(). Per sample, in this order: inputStage(), compress(), (the
-// drive section), outputStage().
+// Per block: prepareBlock(). Then the samples in runs of up to kRun, each run through
+// these steps in order: beginRun() (usable input, input level, input gain, detector
+// level), the detection recursions (input tracker, gain computer, envelope), applyGain()
+// (gain, saturation depth), the band-split recursion, saturate(), the drive section if a
+// stage is on, measureOutput() (output level), the output recursion (output tracker,
+// make-up), applyOutputGain(). compressRun() and outputRun() take one run through the
+// steps before and after the drive section.
+//
+// Only the recursions carry anything from one sample to the next. They run as short
+// scalar loops, runRecursions() taking the three of three different runs side by side;
+// the logarithms, powers and tangents go in vector passes over the run around them, with
+// the fast log10 and 10^x of fastdecibels.h and the tangent of fasttanh.h. The same
+// arithmetic serves every path, so switching a drive stage on changes nothing in the
+// compressor's rounding.
 class CompressorCore
 {
 public:
-	struct Input
+	// One run of samples on its way through the steps. left and right: the raw input
+	// pair going in (anything above 1e30 in magnitude, infinities and NaN count as
+	// silence), the pair after saturation after saturate(), the output pair after
+	// applyOutputGain(). Every buffer may be written up to the next multiple of 8 beyond
+	// count.
+	static constexpr int32_t kRun = 128;
+	struct Run
 	{
-		float xL; // after input gain
-		float xR;
-		float peak; // max(|xL|, |xR|), also used by the drive section
+		alignas (16) float left[kRun];
+		alignas (16) float right[kRun];
+		alignas (16) float peak[kRun]; // max(|xL|, |xR|) after input gain
+		alignas (16) float inputLevelDb[kRun]; // raw input level, then the input tracker
+		alignas (16) float level[kRun]; // target reduction; output level, then the output tracker
+		alignas (16) float depth[kRun]; // envelope, then saturation depth
+		alignas (16) float lowL[kRun]; // band-split states
+		alignas (16) float lowR[kRun];
+		int32_t count = 0; // 1 to kRun
 	};
 
 	// Envelope and level-tracker coefficients for a character and sample rate. Called on
@@ -44,32 +65,21 @@ public:
 	void reset (); // activation: envelope and band-split states to 0, trackers to rest
 	void prepareBlock (const Settings& settings, double sampleRate);
 
-	// Input level tracking on the raw pair, then the input gain.
-	Input inputStage (float uL, float uR) noexcept
-	{
-		trackInputLevel (uL, uR);
-		return applyInputGain (uL, uR);
-	}
-	// The two halves of inputStage, for callers that run the chain in passes over a run
-	// of samples: the gain feeds the first pass, while the tracker must advance right
-	// before each sample's output stage, whose make-up reads it.
-	void trackInputLevel (float uL, float uR) noexcept;
-	Input applyInputGain (float uL, float uR) const noexcept;
-	// Detection, gain computer, envelope, gain and saturation: x pair in, y pair out.
-	void compress (float& yL, float& yR, float peak) noexcept;
-	// Output level tracking, make-up and output gain.
-	void outputStage (float& yL, float& yR) noexcept;
+	// The steps of a run, in the order above. The input and output meter peaks (after
+	// input gain, and as written) are raised to the run's.
+	void beginRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept;
+	// The detection recursions of `detected` (after beginRun), the band split of `gained`
+	// (after applyGain) and the output recursion of `measured` (after measureOutput); each
+	// may be null. The runs' samples must reach each recursion in order.
+	void runRecursions (Run* detected, Run* gained, Run* measured) noexcept;
+	void applyGain (Run& run) noexcept;
+	void saturate (Run& run) noexcept;
+	void measureOutput (Run& run) noexcept;
+	void applyOutputGain (Run& run, float& outputPeakL, float& outputPeakR) noexcept;
 
-	// The whole compressor (inputStage, compress, outputStage) over a run of n samples,
-	// for blocks without drive stages: the logarithms, powers and tangents go in vector
-	// passes over the run around the scalar recursions (trackers, envelope, band split),
-	// with the fast log10 and 10^x of fastdecibels.h; everything else is rounded exactly
-	// as the per-sample steps round it. Buffers hold kRun floats, aligned to 16 bytes: in,
-	// the finite raw input pair, zero from n up to the next multiple of 4; out, the output
-	// pair. The input meter peaks (after input gain) are raised to the run's.
-	static constexpr int32_t kRun = 64;
-	void processRun (float* yL, float* yR, int32_t n, float& inputPeakL,
-	                 float& inputPeakR) noexcept;
+	// One run through the steps up to saturation, and from the output level on.
+	void compressRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept;
+	void outputRun (Run& run, float& outputPeakL, float& outputPeakR) noexcept;
 
 	float getGainReductionDb () const { return gainReductionDb; }
 	float getInputLevelDb () const { return inputLevelDb; }
@@ -79,6 +89,8 @@ public:
 	float getLevelCoeff () const { return levelCoeff.load (std::memory_order_relaxed); }
 
 private:
+	bool saturationRuns () const noexcept; // "Saturation" deep enough for the stage to run
+
 	// Designed coefficients; 0 until the first design, so that the envelope and the
 	// trackers then follow their targets at once.
 	std::atomic<float> attackCoeff {0.f};

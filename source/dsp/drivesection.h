@@ -52,7 +52,7 @@ public:
 	// quiet passages and zero amounts cheap.
 	static constexpr float kMinShapingDepth = 0.0005f;
 
-	static constexpr int32_t kChunk = 64; // samples per pass through the stages
+	static constexpr int32_t kChunk = 128; // samples per pass through the stages
 
 private:
 	void processChunk (float* yL, float* yR, const float* peak, int32_t count) noexcept;

@@ -6,9 +6,11 @@
 namespace BrakCompressorProVST {
 
 // The waveshapers of the three drive stages, x the sample and b the drive. Each comes as
-// apply() on float vectors of any width for the oversampler's vector paths and as
-// scalar(), the same arithmetic on one value, for its direct path. All three map 0 to 0.
-// kWideKernel: the oversampler has wide-vector kernels built for these three.
+// apply() on float vectors of any width (or any type with the same operations, found by
+// argument-dependent lookup: the wide kernels run two vectors in step) for the
+// oversampler's vector paths and as scalar(), the same arithmetic on one value, for its
+// direct path. All three map 0 to 0. kWideKernel: the oversampler has wide-vector kernels
+// built for these three.
 
 // Asymmetric soft clip: the quadratic term pushes both polarities outward before the
 // tangent, and the negative side is driven at 0.6.
@@ -18,9 +20,10 @@ struct OverdriveShaper
 	template <typename V>
 	static V apply (V x, V b) noexcept
 	{
+		using namespace simd;
 		const V u = x * b;
-		const V v = u + 0.18f * u * (u < 0.f ? -u : u);
-		return tanhLanes (v >= 0.f ? v : 0.6f * v);
+		const V v = u + 0.18f * u * choose (u < 0.f, -u, u);
+		return tanhLanes (choose (v >= 0.f, v, 0.6f * v));
 	}
 	static float scalar (float x, float b) noexcept
 	{
@@ -35,7 +38,8 @@ struct DistortionShaper
 	template <typename V>
 	static V apply (V x, V b) noexcept
 	{
-		const V c = simd::atLeast (simd::atMost (0.6f * x * b, V {} + 1.f), V {} - 1.f);
+		using namespace simd;
+		const V c = atLeast (atMost (0.6f * x * b, V {} + 1.f), V {} - 1.f);
 		return 0.75f * tanhLanes (3.2f * tanhLanes (x * b)) + 0.25f * c;
 	}
 	static float scalar (float x, float b) noexcept

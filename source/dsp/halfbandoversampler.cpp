@@ -1,5 +1,7 @@
 #include "halfbandoversampler.h"
 
+#include "widekernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,38 +78,17 @@ void loadBranches (HalfBandFilter& f, const float h[HalfBandOversampler::kTapCou
 		f.oddBranch.coeffs[i] = h[2 * i + 1];
 }
 
-std::atomic<bool> wideAllowed {true};
-
-#if BRAK_WIDE_KERNELS
-// Read once at load time (the CPU check itself is not for the audio thread); the check
-// includes the operating system's support for the wide registers.
-const bool cpuHasAvx = [] {
-	__builtin_cpu_init ();
-	return __builtin_cpu_supports ("avx") != 0;
-}();
-#endif
-
 } // namespace
 
 namespace halfband {
 
-bool wideVectorsUsable () noexcept
-{
-#if BRAK_WIDE_KERNELS
-	return cpuHasAvx && wideAllowed.load (std::memory_order_relaxed);
-#else
-	return false;
-#endif
-}
+bool wideVectorsUsable () noexcept { return wideKernelsUsable (); }
 
 } // namespace halfband
 
-void HalfBandOversampler::allowWideVectors (bool allowed)
-{
-	wideAllowed.store (allowed, std::memory_order_relaxed);
-}
+void HalfBandOversampler::allowWideVectors (bool allowed) { allowWideKernels (allowed); }
 
-bool HalfBandOversampler::usesWideVectors () { return halfband::wideVectorsUsable (); }
+bool HalfBandOversampler::usesWideVectors () { return wideKernelsUsable (); }
 
 void HalfBandOversampler::designTaps (float taps[kTapCount])
 {

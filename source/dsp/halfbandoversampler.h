@@ -96,9 +96,10 @@ public:
 	template <typename Shaper>
 	void processStereoBlock (float* left, float* right, const float* drive, int32_t count) noexcept;
 
-	// Rows of the run buffers: 256 samples of each channel at the top rate, so a run
-	// takes 8 base-rate samples at 32X and 64 at 4X.
-	static constexpr int32_t kRunRows = 128;
+	// Rows of the run buffers: 1024 samples of each channel at the top rate, so a run
+	// takes 32 base-rate samples at 32X and 256 at 4X (fewer calls, each with its fixed
+	// cost of loading and storing the filters' histories).
+	static constexpr int32_t kRunRows = 512;
 
 	// Whether runs may take the wide-vector kernels (8 lanes, two rows at a time) where
 	// the build has them and the CPU can run them. They give the same results bit for bit;
@@ -120,7 +121,7 @@ private:
 
 namespace halfband {
 
-// The wide kernels, built in their own unit with AVX enabled, for the shapers that declare
+// The wide kernels, built in their own unit with AVX2 enabled, for the shapers that declare
 // kWideKernel: the same run as processRun with two rows per vector.
 template <typename Shaper>
 void processRunWide (OversamplerStage* stages, int32_t stageCount, float* left, float* right,

@@ -5,24 +5,6 @@
 
 namespace BrakCompressorProVST {
 
-namespace {
-
-// A host may hand over NaN, infinity or finite garbage near the float maximum. Taken as
-// they are, one infinite sample drives the gain-reduction envelope to infinity, a NaN
-// poisons every filter state until the next activation, and a run of samples near the
-// maximum overflows the drive section's crossover to infinity, which then stays NaN.
-// Counted as silence, the output stays finite and recovers with the input. The bound,
-// +600 dBFS, is far above any signal yet leaves room for every gain in the chain.
-constexpr float kLargestSample = 1e30f;
-
-// NaN fails the comparison, so it counts as silence too.
-inline float usableOrSilence (float u) noexcept
-{
-	return std::fabs (u) <= kLargestSample ? u : 0.f;
-}
-
-} // namespace
-
 void SignalChain::updateEnvelopeCoefficients (int32_t attRelIndex)
 {
 	compressor.updateEnvelopeCoefficients (attRelIndex, sampleRate);
@@ -42,109 +24,73 @@ void SignalChain::process (const Settings& settings, const float* inL, const flo
 	compressor.prepareBlock (settings, sampleRate);
 	drive.prepareBlock (settings, sampleRate);
 
-	if (!drive.isActive ())
-		processCompressorOnly (inL, inR, outL, outR, numSamples, meters);
-	else
-		processWithDrive (inL, inR, outL, outR, numSamples, meters);
+	processRuns (inL, inR, outL, outR, numSamples, meters);
 
 	meters.driveDepth = drive.getBlockDepth ();
 	meters.gainReductionDb = compressor.getGainReductionDb ();
 }
 
-// Without drive stages the compressor works through runs of samples in stack buffers
-// (see CompressorCore::processRun). Every input sample of a run is read before its output
-// is written, so in-place buffers are fine; the left outputs of a run are written before
-// the right ones, so that in a mono block (one buffer) the right result stays, as it does
-// sample by sample.
-void SignalChain::processCompressorOnly (const float* inL, const float* inR, float* outL,
-                                         float* outR, int32_t numSamples,
-                                         BlockMeters& meters) noexcept
+// The block goes in runs of CompressorCore::kRun samples, each through the compressor's
+// steps up to saturation, the drive section when a stage is on, and the output steps.
+// Three runs are in flight at once, one step apart: while the newest run goes through
+// the detection recursions, the one before goes through the band split and the one before
+// that through the output recursion, all three in one loop (runRecursions), which keeps
+// the processor busy where one recursion alone would leave it waiting. Each recursion
+// still sees the samples in order, and nothing later feeds back into an earlier step (the
+// make-up of a sample reads the input tracker as it stood after that sample, which the run
+// keeps for it), so the result is the same as one sample after the other and independent
+// of the block length. Every input sample of a run is read before any output of the
+// block's later runs is written, and a run's output is written after its input was read,
+// so in-place buffers are fine; the left outputs of a run are written before the right
+// ones, so that in a mono block (one buffer) the right result stays, as it does sample by
+// sample.
+void SignalChain::processRuns (const float* inL, const float* inR, float* outL, float* outR,
+                               int32_t numSamples, BlockMeters& meters) noexcept
 {
 	constexpr int32_t kRun = CompressorCore::kRun;
-	alignas (16) float yL[kRun];
-	alignas (16) float yR[kRun];
-	for (int32_t start = 0; start < numSamples; start += kRun)
+	static_assert (kRunsInFlight == 3, "one run per step: detection, band split, output");
+	const int32_t runCount = (numSamples + kRun - 1) / kRun;
+	const bool driving = drive.isActive ();
+	auto inFlight = [&] (int32_t index) -> CompressorCore::Run* {
+		return index >= 0 && index < runCount ? &runs[index % kRunsInFlight] : nullptr;
+	};
+	float peakL = 0.f;
+	float peakR = 0.f;
+	for (int32_t t = 0; t < runCount + kRunsInFlight - 1; ++t)
 	{
-		const int32_t n = std::min (kRun, numSamples - start);
-		for (int32_t k = 0; k < n; ++k)
+		CompressorCore::Run* detected = inFlight (t);
+		CompressorCore::Run* gained = inFlight (t - 1);
+		CompressorCore::Run* measured = inFlight (t - 2);
+		if (detected != nullptr)
 		{
-			yL[k] = usableOrSilence (inL[start + k]);
-			yR[k] = usableOrSilence (inR[start + k]);
+			const int32_t start = t * kRun;
+			const int32_t n = std::min (kRun, numSamples - start);
+			detected->count = n;
+			std::copy (inL + start, inL + start + n, detected->left);
+			std::copy (inR + start, inR + start + n, detected->right);
+			compressor.beginRun (*detected, meters.inputPeakL, meters.inputPeakR);
 		}
-		for (int32_t k = n; k < ((n + 3) & ~3); ++k)
-			yL[k] = yR[k] = 0.f;
-
-		compressor.processRun (yL, yR, n, meters.inputPeakL, meters.inputPeakR);
-
-		for (int32_t k = 0; k < n; ++k)
-			outL[start + k] = yL[k];
-		for (int32_t k = 0; k < n; ++k)
-			outR[start + k] = yR[k];
-		// output peaks as written: in mono both read the same buffer
-		for (int32_t k = 0; k < n; ++k)
+		compressor.runRecursions (detected, gained, measured);
+		if (detected != nullptr)
+			compressor.applyGain (*detected);
+		if (gained != nullptr)
 		{
-			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[start + k]));
-			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[start + k]));
+			compressor.saturate (*gained);
+			if (driving)
+				drive.processBlock (gained->left, gained->right, gained->peak, gained->count);
+			compressor.measureOutput (*gained);
+		}
+		if (measured != nullptr)
+		{
+			compressor.applyOutputGain (*measured, peakL, peakR);
+			const int32_t start = (t - 2) * kRun;
+			std::copy (measured->left, measured->left + measured->count, outL + start);
+			std::copy (measured->right, measured->right + measured->count, outR + start);
 		}
 	}
-}
-
-// The drive stages run fastest on many samples at once (every filter of every stage then
-// works through a whole run), so the block goes in runs: the compressor up to saturation
-// for the run, the drive section over the run, then the output stage for the run. Nothing
-// later feeds back into an earlier step, with one exception: the automatic make-up of a
-// sample reads the input level tracker as it stands after that same sample. So the first
-// pass applies only the input gain, and the tracker advances in the output pass, right
-// before each sample's output stage. The result is the same as one sample after the
-// other; every input sample of a run is read before its output is written, so in-place
-// buffers are fine.
-void SignalChain::processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
-                                    int32_t numSamples, BlockMeters& meters) noexcept
-{
-	constexpr int32_t kRun = DriveSection::kChunk;
-	float yL[kRun];
-	float yR[kRun];
-	float peak[kRun];
-	float uL[kRun]; // the run's input as the chain takes it, for both passes
-	float uR[kRun];
-	for (int32_t start = 0; start < numSamples; start += kRun)
-	{
-		const int32_t n = std::min (kRun, numSamples - start);
-		for (int32_t k = 0; k < n; ++k)
-		{
-			const int32_t i = start + k;
-			uL[k] = usableOrSilence (inL[i]);
-			uR[k] = usableOrSilence (inR[i]);
-			// input gain
-			const CompressorCore::Input x = compressor.applyInputGain (uL[k], uR[k]);
-			meters.inputPeakL = std::max (meters.inputPeakL, std::fabs (x.xL));
-			meters.inputPeakR = std::max (meters.inputPeakR, std::fabs (x.xR));
-
-			// detection, gain reduction, saturation
-			yL[k] = x.xL;
-			yR[k] = x.xR;
-			peak[k] = x.peak;
-			compressor.compress (yL[k], yR[k], x.peak);
-		}
-
-		// drive stages above the crossover
-		drive.processBlock (yL, yR, peak, n);
-
-		for (int32_t k = 0; k < n; ++k)
-		{
-			const int32_t i = start + k;
-			// input level tracking of this sample, then make-up and output gain; left first
-			// so that in mono the right result stays
-			compressor.trackInputLevel (uL[k], uR[k]);
-			compressor.outputStage (yL[k], yR[k]);
-			outL[i] = yL[k];
-			outR[i] = yR[k];
-
-			// output peaks as written: in mono both read the same buffer
-			meters.outputPeakL = std::max (meters.outputPeakL, std::fabs (outL[i]));
-			meters.outputPeakR = std::max (meters.outputPeakR, std::fabs (outR[i]));
-		}
-	}
+	// the output meters read the buffers as written: in mono both hold the right result
+	meters.outputPeakL = outL == outR ? peakR : peakL;
+	meters.outputPeakR = peakR;
 }
 
 } // namespace BrakCompressorProVST

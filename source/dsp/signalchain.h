@@ -45,14 +45,15 @@ public:
 	const DriveSection& getDrive () const { return drive; }
 
 private:
-	void processCompressorOnly (const float* inL, const float* inR, float* outL, float* outR,
-	                            int32_t numSamples, BlockMeters& meters) noexcept;
-	void processWithDrive (const float* inL, const float* inR, float* outL, float* outR,
-	                       int32_t numSamples, BlockMeters& meters) noexcept;
+	void processRuns (const float* inL, const float* inR, float* outL, float* outR,
+	                  int32_t numSamples, BlockMeters& meters) noexcept;
 
 	double sampleRate = 44100.0;
 	CompressorCore compressor;
 	DriveSection drive;
+	// work space of processRuns: the runs in flight
+	static constexpr int32_t kRunsInFlight = 3;
+	CompressorCore::Run runs[kRunsInFlight];
 };
 
 } // namespace BrakCompressorProVST

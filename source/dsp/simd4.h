@@ -56,5 +56,103 @@ inline V atLeast (V v, V limit)
 // Lane-wise choice: where the mask (a comparison result) is set, a, else b.
 inline f4 select (i4 mask, f4 a, f4 b) { return fromBits ((bits (a) & mask) | (bits (b) & ~mask)); }
 
+// The same helpers for float vectors of any width, for code written once for four lanes
+// and for the eight of the AVX2 kernels. Mask<V> is the integer vector of V's width that
+// a comparison of two V gives.
+template <typename V>
+using Mask = decltype (V {} < V {});
+template <typename V>
+inline V broadcast (float v)
+{
+	return V {} + v;
+}
+template <typename V>
+inline Mask<V> laneBits (V v)
+{
+	return (Mask<V>)v;
+}
+template <typename V>
+inline V fromLaneBits (Mask<V> m)
+{
+	return (V)m;
+}
+template <typename V>
+inline V magnitude (V v)
+{
+	return fromLaneBits<V> (laneBits (v) & 0x7fffffff);
+}
+template <typename V>
+inline V choose (Mask<V> mask, V a, V b)
+{
+	return fromLaneBits<V> ((laneBits (a) & mask) | (laneBits (b) & ~mask));
+}
+
+// Two vectors in step: every operation on both, one after the other. Long chains of
+// dependent steps (the tangent, the logarithm) leave the processor waiting; two
+// independent chains side by side in the instruction stream give it work meanwhile. Per
+// lane the arithmetic is that of V, so results do not change. Enough of the vector
+// operations for tanhLanes and the drive shapers.
+template <typename V>
+struct Twin
+{
+	V a, b;
+};
+template <typename V>
+struct TwinMask
+{
+	Mask<V> a, b;
+};
+#define BRAK_TWIN_OPERATOR(op)                                                                 \
+	template <typename V>                                                                      \
+	inline Twin<V> operator op (Twin<V> x, Twin<V> y)                                          \
+	{                                                                                          \
+		return {x.a op y.a, x.b op y.b};                                                       \
+	}                                                                                          \
+	template <typename V>                                                                      \
+	inline Twin<V> operator op (Twin<V> x, float y)                                            \
+	{                                                                                          \
+		return {x.a op y, x.b op y};                                                           \
+	}                                                                                          \
+	template <typename V>                                                                      \
+	inline Twin<V> operator op (float x, Twin<V> y)                                            \
+	{                                                                                          \
+		return {x op y.a, x op y.b};                                                           \
+	}
+BRAK_TWIN_OPERATOR (+)
+BRAK_TWIN_OPERATOR (-)
+BRAK_TWIN_OPERATOR (*)
+BRAK_TWIN_OPERATOR (/)
+#undef BRAK_TWIN_OPERATOR
+template <typename V>
+inline Twin<V> operator- (Twin<V> x)
+{
+	return {-x.a, -x.b};
+}
+template <typename V>
+inline TwinMask<V> operator< (Twin<V> x, float y)
+{
+	return {x.a < y, x.b < y};
+}
+template <typename V>
+inline TwinMask<V> operator>= (Twin<V> x, float y)
+{
+	return {x.a >= y, x.b >= y};
+}
+template <typename V>
+inline Twin<V> atMost (Twin<V> v, Twin<V> limit)
+{
+	return {atMost (v.a, limit.a), atMost (v.b, limit.b)};
+}
+template <typename V>
+inline Twin<V> atLeast (Twin<V> v, Twin<V> limit)
+{
+	return {atLeast (v.a, limit.a), atLeast (v.b, limit.b)};
+}
+template <typename V>
+inline Twin<V> choose (TwinMask<V> mask, Twin<V> x, Twin<V> y)
+{
+	return {choose (mask.a, x.a, y.a), choose (mask.b, x.b, y.b)};
+}
+
 } // namespace simd
 } // namespace BrakCompressorProVST

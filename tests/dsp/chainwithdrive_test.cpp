@@ -1,6 +1,7 @@
 // The signal chain with drive stages on works in runs (compressor, then the drive section
 // over the run, then the output stage); it must give exactly what one sample after the
-// other through the same parts gives, make-up included.
+// other through the same parts gives, make-up included. The compressor's rounding does
+// not depend on whether a drive stage is on.
 
 #include "dsp/compressorcore.h"
 #include "dsp/drivesection.h"
@@ -61,6 +62,7 @@ TEST (SignalChainWithDrive, RunsEqualOneSampleAfterTheOther)
 		drive->setOversampleStages (stages);
 
 		std::vector<float> outL (total), outR (total);
+		CompressorCore::Run one;
 		const size_t lengths[] = {512, 1, 100, 64, 65, 2000};
 		size_t next = 0;
 		for (size_t start = 0, n = 0; start < total; start += n)
@@ -75,13 +77,15 @@ TEST (SignalChainWithDrive, RunsEqualOneSampleAfterTheOther)
 			BlockMeters expected;
 			for (size_t i = start; i < start + n; ++i)
 			{
-				const CompressorCore::Input x = compressor->inputStage (inL[i], inR[i]);
-				expected.inputPeakL = std::max (expected.inputPeakL, std::fabs (x.xL));
-				expected.inputPeakR = std::max (expected.inputPeakR, std::fabs (x.xR));
-				float yL = x.xL, yR = x.xR;
-				compressor->compress (yL, yR, x.peak);
-				drive->processSample (yL, yR, x.peak);
-				compressor->outputStage (yL, yR);
+				// a run of one sample through each part
+				one.count = 1;
+				one.left[0] = inL[i];
+				one.right[0] = inR[i];
+				compressor->compressRun (one, expected.inputPeakL, expected.inputPeakR);
+				drive->processSample (one.left[0], one.right[0], one.peak[0]);
+				float outputPeakL = 0.f, outputPeakR = 0.f; // the test takes its own below
+				compressor->outputRun (one, outputPeakL, outputPeakR);
+				const float yL = one.left[0], yR = one.right[0];
 				ASSERT_EQ (outL[i], yL) << stages << " stages, sample " << i;
 				ASSERT_EQ (outR[i], yR) << stages << " stages, sample " << i;
 				expected.outputPeakL = std::max (expected.outputPeakL, std::fabs (yL));
@@ -96,6 +100,62 @@ TEST (SignalChainWithDrive, RunsEqualOneSampleAfterTheOther)
 		}
 		EXPECT_GT (chain->getDrive ().getBlockDepth (), 0.5f) << "the stages were driven";
 	}
+}
+
+// Everything of the compressor before the drive section (input tracking and gain,
+// detection, envelope) rounds the same whether a drive stage is on or not: the envelope
+// and the input meters agree bit for bit, block by block.
+TEST (SignalChainWithDrive, CompressorRoundsAsWithoutDrive)
+{
+	Settings plain;
+	plain.inputGainDb = 3.0;
+	plain.thresholdDb = -35.0;
+	plain.ratioIndex = 6;
+	plain.attRelIndex = 1;
+	plain.saturationPercent = 80.0;
+	plain.autoMakeup = true;
+	Settings driven = plain;
+	driven.overdriveOn = driven.fuzzOn = true;
+	driven.overdrivePercent = driven.fuzzPercent = 100.0;
+
+	std::mt19937 rng (5);
+	std::uniform_real_distribution<float> noise (-1.f, 1.f);
+	const size_t total = 12000;
+	std::vector<float> inL (total), inR (total);
+	for (size_t i = 0; i < total; ++i)
+	{
+		// a decaying burst every 2000 samples: attack and release both at work
+		const float env = std::exp (-static_cast<float> (i % 2000) / 400.f);
+		inL[i] = env * noise (rng);
+		inR[i] = 0.5f * env * noise (rng);
+	}
+
+	auto withoutDrive = std::make_unique<SignalChain> ();
+	auto withDrive = std::make_unique<SignalChain> ();
+	for (SignalChain* c : {withoutDrive.get (), withDrive.get ()})
+	{
+		c->setSampleRate (kFs);
+		c->updateEnvelopeCoefficients (plain.attRelIndex);
+		c->reset ();
+	}
+	std::vector<float> outA (total), outB (total), outC (total), outD (total);
+	const size_t lengths[] = {512, 1, 100, 64, 65, 2000};
+	size_t next = 0;
+	for (size_t start = 0, n = 0; start < total; start += n)
+	{
+		n = std::min (lengths[next++ % 6], total - start);
+		const auto count = static_cast<int32_t> (n);
+		BlockMeters a, b;
+		withoutDrive->process (plain, inL.data () + start, inR.data () + start,
+		                       outA.data () + start, outB.data () + start, count, a);
+		withDrive->process (driven, inL.data () + start, inR.data () + start,
+		                    outC.data () + start, outD.data () + start, count, b);
+		ASSERT_EQ (a.gainReductionDb, b.gainReductionDb) << "block at " << start;
+		ASSERT_EQ (a.inputPeakL, b.inputPeakL) << "block at " << start;
+		ASSERT_EQ (a.inputPeakR, b.inputPeakR) << "block at " << start;
+		ASSERT_GT (b.driveDepth, 0.f) << "block at " << start;
+	}
+	EXPECT_GT (withDrive->getCompressor ().getGainReductionDb (), 3.f) << "the chain compressed";
 }
 
 // In place and mono (left and right the same buffers), as the processor runs a mono bus.

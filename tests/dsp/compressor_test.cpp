@@ -4,6 +4,7 @@
 #include "chainrig.h"
 
 #include "dsp/compressorcore.h"
+#include "support/plaincompressor.h"
 
 #include <gtest/gtest.h>
 
@@ -328,39 +329,6 @@ TEST (CompressorSaturation, DepthFollowsTheReductionUpTo18Db)
 	}
 }
 
-// The steps of the compressor written out plainly, rounded as the core rounds them but
-// with the C library's tanhf, to check the vector tanh of the saturation against.
-struct PlainCompressor
-{
-	float gainReductionDb = 0.f, satLowL = 0.f, satLowR = 0.f;
-
-	void process (float& yL, float& yR, float inputGain, float thresholdDb, float ratio,
-	              float attack, float release, float depth, float split)
-	{
-		yL *= inputGain;
-		yR *= inputGain;
-		const float p = std::max (std::fabs (yL), std::fabs (yR));
-		const float d = p > 1e-9f ? 20.f * std::log10 (p) : -180.f;
-		const float e = d > thresholdDb ? (d - thresholdDb) * (1.f - 1.f / ratio) : 0.f;
-		const float c = e > gainReductionDb ? attack : release;
-		gainReductionDb = (gainReductionDb - e) * c + e;
-		const float g = std::pow (10.f, -0.05f * e - 0.05f * (gainReductionDb - e));
-		yL *= g;
-		yR *= g;
-		const float s = std::min (gainReductionDb * 0.055555556f, 1.f) * depth;
-		if (s > 0.0005f)
-		{
-			const float kHi = 1.f + 14.299999f * s, kLo = 1.f + 5.5f * s;
-			satLowL = (1.f - split) * yL + split * satLowL;
-			yL = yL + (0.75f * std::tanh ((yL - satLowL) * kHi) +
-			           0.75f * std::tanh (satLowL * kLo) - yL) * s;
-			satLowR = (1.f - split) * yR + split * satLowR;
-			yR = yR + (0.75f * std::tanh ((yR - satLowR) * kHi) +
-			           0.75f * std::tanh (satLowR * kLo) - yR) * s;
-		}
-	}
-};
-
 TEST (CompressorSaturation, AgreesWithThePlainStepsToSinglePrecision)
 {
 	ChainRig rig;
@@ -384,15 +352,17 @@ TEST (CompressorSaturation, AgreesWithThePlainStepsToSinglePrecision)
 	std::vector<float> outL, outR;
 	rig.run (inL, inR, outL, outR);
 
-	const CompressorCore& core = rig.chain.getCompressor ();
-	PlainCompressor plain;
-	const float inputGain = static_cast<float> (std::pow (10.0, 6.0 * 0.05));
-	const float split = std::exp ((1.f / 48000.f) * -15707.964f);
+	// the steps written out plainly, with the C library's tanhf
+	Reference::PlainCompressor plain;
+	plain.updateEnvelopeCoefficients (rig.settings.attRelIndex, rig.chain.getSampleRate ());
+	plain.reset ();
+	plain.prepareBlock (rig.settings, rig.chain.getSampleRate ());
 	for (size_t i = 0; i < n; ++i)
 	{
-		float yL = inL[i], yR = inR[i];
-		plain.process (yL, yR, inputGain, -40.f, 1000.f, core.getAttackCoeff (),
-		               core.getReleaseCoeff (), 1.f, split);
+		const Reference::PlainCompressor::Input x = plain.inputStage (inL[i], inR[i]);
+		float yL = x.xL, yR = x.xR;
+		plain.compress (yL, yR, x.peak);
+		plain.outputStage (yL, yR); // no make-up, output gain 0 dB: a factor of exactly 1
 		// Only the tanh differs: each of the two terms is 0.75 × tanh with a relative error
 		// below 4e-7 and |tanh| ≤ 1, blended with a depth ≤ 1, so at most 6e-7, plus one
 		// float step at 1 (1.2e-7) for the rounding of the blend.

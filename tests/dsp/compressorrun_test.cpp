@@ -1,10 +1,13 @@
-// The compressor's block path (runs of samples, fast log10 and 10^x) against the
-// per-sample steps of CompressorCore with the C library's log10f and powf, and the error
-// bounds of the fast log10 and 10^x themselves.
+// The compressor (runs of samples, fast log10 and 10^x) against its equations written
+// plainly, one sample at a time with the C library's log10f and powf, and the error bounds
+// of the fast log10 and 10^x themselves.
 
 #include "dsp/compressorcore.h"
 #include "dsp/fastdecibels.h"
+#include "dsp/fasttanh.h"
 #include "dsp/signalchain.h"
+#include "dsp/widekernels.h"
+#include "support/plaincompressor.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,11 @@ constexpr double kRunTolerance = 0.115 * kReductionToleranceDb + 4.2e-7; // 8.8e
 constexpr double kRunMakeupTolerance =
     0.115 * (kReductionToleranceDb + kMakeupToleranceDb) + 4.2e-7; // 7e-4
 
+// The plain steps with the saturation's tangent as the product takes it: the tolerances
+// above account for the logarithms and powers, and where the band split decays into the
+// denormal range in silence, a relative tolerance means nothing.
+using PlainSteps = Reference::BasicPlainCompressor<fastTanh>;
+
 struct RunCase
 {
 	int32_t ratioIndex;
@@ -244,7 +252,7 @@ TEST (CompressorRun, AgreesWithThePerSampleStepsForEverySetting)
 		chain->setSampleRate (kFs);
 		chain->updateEnvelopeCoefficients (s.attRelIndex);
 		chain->reset ();
-		auto core = std::make_unique<CompressorCore> ();
+		auto core = std::make_unique<PlainSteps> ();
 		core->updateEnvelopeCoefficients (s.attRelIndex, kFs);
 		core->reset ();
 
@@ -262,7 +270,7 @@ TEST (CompressorRun, AgreesWithThePerSampleStepsForEverySetting)
 			BlockMeters expected;
 			for (size_t i = start; i < start + n; ++i)
 			{
-				const CompressorCore::Input x = core->inputStage (inL[i], inR[i]);
+				const PlainSteps::Input x = core->inputStage (inL[i], inR[i]);
 				expected.inputPeakL = std::max (expected.inputPeakL, std::fabs (x.xL));
 				expected.inputPeakR = std::max (expected.inputPeakR, std::fabs (x.xR));
 				float yL = x.xL, yR = x.xR;
@@ -391,6 +399,37 @@ TEST (CompressorRun, OutputIndependentOfBlockLength)
 		EXPECT_EQ (outL, firstL);
 		EXPECT_EQ (outR, firstR);
 	}
+}
+
+// The eight-lane (AVX2) passes round exactly as the four-lane ones: the switch between
+// them changes no output bit and no meter. Where the CPU has no AVX2 both runs take the
+// four-lane passes and the test holds trivially.
+TEST (CompressorRun, WideAndNarrowKernelsGiveTheSameBits)
+{
+	Settings s = busySettings ();
+	std::vector<float> inL, inR;
+	makeMaterial (6000, 9, inL, inR);
+	std::vector<float> out[2][2];
+	BlockMeters last[2];
+	for (bool wide : {false, true})
+	{
+		allowWideKernels (wide);
+		auto chain = makeChain (s);
+		out[wide][0].assign (inL.size (), 0.f);
+		out[wide][1].assign (inL.size (), 0.f);
+		for (size_t start = 0; start < inL.size (); start += 300)
+		{
+			const size_t n = std::min<size_t> (300, inL.size () - start);
+			chain->process (s, &inL[start], &inR[start], &out[wide][0][start],
+			                &out[wide][1][start], static_cast<int32_t> (n), last[wide]);
+		}
+	}
+	allowWideKernels (true);
+	EXPECT_EQ (out[0][0], out[1][0]);
+	EXPECT_EQ (out[0][1], out[1][1]);
+	EXPECT_EQ (last[0].inputPeakL, last[1].inputPeakL);
+	EXPECT_EQ (last[0].outputPeakR, last[1].outputPeakR);
+	EXPECT_EQ (last[0].gainReductionDb, last[1].gainReductionDb);
 }
 
 } // namespace
