@@ -25,6 +25,10 @@ float onePoleCoeff (double timeSeconds, double sampleRate)
 	                                             sampleRate)));
 }
 
+// How the envelope picks attack or release (see runRecursions).
+constexpr int kChosenEnvelope = 1;
+constexpr int kOrderedEnvelope = 2;
+
 // One-pole smoothing toward a target: c = 0 jumps, c near 1 moves slowly.
 inline float follow (float state, float target, float c) noexcept
 {
@@ -101,8 +105,24 @@ bool CompressorCore::saturationRuns () const noexcept
 
 void CompressorCore::beginRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept
 {
+	beginRun (run, run.left, run.right, inputPeakL, inputPeakR);
+}
+
+void CompressorCore::beginRun (Run& run, const float* sourceL, const float* sourceR,
+                               float& inputPeakL, float& inputPeakR) noexcept
+{
+	// the pass reads whole groups of lanes: a run that ends inside one is copied first,
+	// so that nothing past the caller's samples is read
+	if (run.count % kLaneGroup != 0 && sourceL != run.left)
+	{
+		std::copy (sourceL, sourceL + run.count, run.left);
+		std::copy (sourceR, sourceR + run.count, run.right);
+		sourceL = run.left;
+		sourceR = run.right;
+	}
 	const int32_t padded = padRun (run.left, run.right, run.count);
-	Buffers b {run.left, run.right, run.peak, run.inputLevelDb, run.level, inputPeakL, inputPeakR};
+	Buffers b {sourceL,        sourceR,   run.left,    run.right, run.peak,
+	           run.inputLevelDb, run.level, inputPeakL, inputPeakR};
 	passes ().input (b, padded, block.inputGain, block.thresholdDb, block.ratioSlope);
 	inputPeakL = b.inputPeakL;
 	inputPeakR = b.inputPeakR;
@@ -128,13 +148,25 @@ void CompressorCore::runRecursions (Run* detected, Run* gained, Run* measured) n
 	float sL = satLowL;
 	float sR = satLowR;
 	float outputDb = outputLevelDb;
-	auto detect = [&] (int32_t k) {
+	// The envelope's coefficient depends on the envelope itself, so choosing it lies on
+	// the recursion's chain. Where attack <= release (every character, at every rate; a
+	// restore racing a rate change could pair other values for a block) the same result
+	// comes without the choice: with d = envelope - target, an attack (d < 0) makes
+	// d x attack the larger product and a release (d >= 0) d x release, so the step is
+	// max(d x attack, d x release) + target, the same products and sum as follow().
+	auto detect = [&] (auto rule, int32_t k) {
 		// input tracker (it watches the signal before the input gain)
 		inputDb = follow (inputDb, detected->inputLevelDb[k], lc);
 		detected->inputLevelDb[k] = inputDb;
 		// envelope in dB toward the target, where a target equal to the envelope releases
 		const float e = detected->level[k];
-		reduction = follow (reduction, e, e > reduction ? attack : release);
+		if constexpr (decltype (rule)::value == kOrderedEnvelope)
+		{
+			const float d = reduction - e;
+			reduction = std::max (d * attack, d * release) + e;
+		}
+		else
+			reduction = follow (reduction, e, e > reduction ? attack : release);
 		detected->depth[k] = reduction;
 	};
 	auto split = [&] (int32_t k) {
@@ -158,8 +190,8 @@ void CompressorCore::runRecursions (Run* detected, Run* gained, Run* measured) n
 	auto steps = [&] (auto withDetect, auto withSplit, auto withTrack, int32_t count) {
 		for (int32_t k = 0; k < count; ++k)
 		{
-			if constexpr (decltype (withDetect)::value)
-				detect (k);
+			if constexpr (decltype (withDetect)::value != 0)
+				detect (withDetect, k);
 			if constexpr (decltype (withSplit)::value)
 				split (k);
 			if constexpr (decltype (withTrack)::value)
@@ -168,33 +200,40 @@ void CompressorCore::runRecursions (Run* detected, Run* gained, Run* measured) n
 	};
 	using Yes = std::true_type;
 	using No = std::false_type;
+	using Chosen = std::integral_constant<int, kChosenEnvelope>;
 	const bool equal = (nA == 0 || nA == n) && (nB == 0 || nB == n) && (nC == 0 || nC == n);
+	auto dispatch = [&] (auto rule) {
+		if (nA != 0 && nB != 0 && nC != 0)
+			steps (rule, Yes {}, Yes {}, n);
+		else if (nA != 0 && nB != 0)
+			steps (rule, Yes {}, No {}, n);
+		else if (nA != 0 && nC != 0)
+			steps (rule, No {}, Yes {}, n);
+		else if (nB != 0 && nC != 0)
+			steps (No {}, Yes {}, Yes {}, n);
+		else if (nA != 0)
+			steps (rule, No {}, No {}, n);
+		else if (nB != 0)
+			steps (No {}, Yes {}, No {}, n);
+		else if (nC != 0)
+			steps (No {}, No {}, Yes {}, n);
+	};
 	if (!equal)
 	{
 		for (int32_t k = 0; k < n; ++k)
 		{
 			if (k < nA)
-				detect (k);
+				detect (Chosen {}, k);
 			if (k < nB)
 				split (k);
 			if (k < nC)
 				track (k);
 		}
 	}
-	else if (nA != 0 && nB != 0 && nC != 0)
-		steps (Yes {}, Yes {}, Yes {}, n);
-	else if (nA != 0 && nB != 0)
-		steps (Yes {}, Yes {}, No {}, n);
-	else if (nA != 0 && nC != 0)
-		steps (Yes {}, No {}, Yes {}, n);
-	else if (nB != 0 && nC != 0)
-		steps (No {}, Yes {}, Yes {}, n);
-	else if (nA != 0)
-		steps (Yes {}, No {}, No {}, n);
-	else if (nB != 0)
-		steps (No {}, Yes {}, No {}, n);
-	else if (nC != 0)
-		steps (No {}, No {}, Yes {}, n);
+	else if (attack <= release)
+		dispatch (std::integral_constant<int, kOrderedEnvelope> {});
+	else
+		dispatch (Chosen {});
 	inputLevelDb = inputDb;
 	gainReductionDb = reduction;
 	satLowL = sL;
@@ -225,11 +264,25 @@ void CompressorCore::measureOutput (Run& run) noexcept
 
 void CompressorCore::applyOutputGain (Run& run, float& outputPeakL, float& outputPeakR) noexcept
 {
+	applyOutputGain (run, run.left, run.right, outputPeakL, outputPeakR);
+}
+
+void CompressorCore::applyOutputGain (Run& run, float* outL, float* outR, float& outputPeakL,
+                                      float& outputPeakR) noexcept
+{
 	const int32_t padded = padRun (run.level, run.inputLevelDb, run.count);
+	// the pass writes whole groups of lanes: a run that ends inside one goes through the
+	// run's own buffers, and its samples are copied out
+	const bool direct = run.count % kLaneGroup == 0;
 	// without make-up the gain is the same for every sample
-	passes ().output (run.left, run.right, block.autoMakeup ? run.inputLevelDb : nullptr,
-	                  run.level, block.outputGainDb, block.outputGain, padded, outputPeakL,
-	                  outputPeakR);
+	passes ().output (run.left, run.right, direct ? outL : run.left, direct ? outR : run.right,
+	                  block.autoMakeup ? run.inputLevelDb : nullptr, run.level,
+	                  block.outputGainDb, block.outputGain, padded, outputPeakL, outputPeakR);
+	if (!direct && outL != run.left)
+	{
+		std::copy (run.left, run.left + run.count, outL);
+		std::copy (run.right, run.right + run.count, outR);
+	}
 }
 
 void CompressorCore::compressRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept

@@ -68,6 +68,10 @@ public:
 	// The steps of a run, in the order above. The input and output meter peaks (after
 	// input gain, and as written) are raised to the run's.
 	void beginRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept;
+	// The same with the raw input read from sourceL and sourceR (count samples each, left
+	// as they are) instead of the run's own buffers.
+	void beginRun (Run& run, const float* sourceL, const float* sourceR, float& inputPeakL,
+	               float& inputPeakR) noexcept;
 	// The detection recursions of `detected` (after beginRun), the band split of `gained`
 	// (after applyGain) and the output recursion of `measured` (after measureOutput); each
 	// may be null. The runs' samples must reach each recursion in order.
@@ -76,6 +80,10 @@ public:
 	void saturate (Run& run) noexcept;
 	void measureOutput (Run& run) noexcept;
 	void applyOutputGain (Run& run, float& outputPeakL, float& outputPeakR) noexcept;
+	// The same with the output written to outL and outR (count samples each; left first,
+	// so where both are one buffer the right output stays) instead of the run's buffers.
+	void applyOutputGain (Run& run, float* outL, float* outR, float& outputPeakL,
+	                      float& outputPeakR) noexcept;
 
 	// One run through the steps up to saturation, and from the output level on.
 	void compressRun (Run& run, float& inputPeakL, float& inputPeakR) noexcept;

@@ -73,7 +73,9 @@ inline float largestLane (V v)
 // What the passes of one run read and write.
 struct Buffers
 {
-	float* left;          // in: raw input; then after gain, after saturation, output
+	const float* sourceLeft; // in: raw input (may be left and right themselves)
+	const float* sourceRight;
+	float* left;          // out: after input gain
 	float* right;
 	float* peak;          // out: max(|xL|, |xR|) after input gain
 	float* inputLevel;    // out: level of the raw input pair in dB
@@ -97,8 +99,8 @@ void inputPass (Buffers& b, int32_t padded, float inputGain, float thresholdDb,
 	V peakR {};
 	for (int32_t k = 0; k < padded; k += static_cast<int32_t> (sizeof (V) / sizeof (float)))
 	{
-		V uL = load<V> (b.left + k);
-		V uR = load<V> (b.right + k);
+		V uL = load<V> (b.sourceLeft + k);
+		V uR = load<V> (b.sourceRight + k);
 		// NaN fails the comparison too
 		uL = choose (magnitude (uL) <= kLargestSample, uL, zero);
 		uR = choose (magnitude (uR) <= kLargestSample, uR, zero);
@@ -182,13 +184,15 @@ void outputLevelPass (const float* left, const float* right, float* level, int32
 		                                kSilenceMagnitude, kSilenceDb));
 }
 
-// The output gain on both channels, the output peaks raised to the run's. With make-up
-// (inputDb not null) 10^((m + outputGainDb) / 20), where m, the make-up, is the input
-// tracker minus the output tracker within ±24 dB; without it `gain`.
+// The output gain on both channels into outL and outR (which may be left and right), the
+// output peaks raised to the run's. With make-up (inputDb not null) 10^((m +
+// outputGainDb) / 20), where m, the make-up, is the input tracker minus the output tracker
+// within ±24 dB; without it `gain`. The left output of each group of lanes is stored
+// before the right one.
 template <typename V>
-void outputPass (float* left, float* right, const float* inputDb, const float* outputDb,
-                 float outputGainDb, float gain, int32_t padded, float& peakL,
-                 float& peakR) noexcept
+void outputPass (const float* left, const float* right, float* outL, float* outR,
+                 const float* inputDb, const float* outputDb, float outputGainDb, float gain,
+                 int32_t padded, float& peakL, float& peakR) noexcept
 {
 	using namespace simd;
 	constexpr float kMakeupLimitDb = 24.f;
@@ -206,8 +210,8 @@ void outputPass (float* left, float* right, const float* inputDb, const float* o
 		}
 		const V yL = load<V> (left + k) * g;
 		const V yR = load<V> (right + k) * g;
-		store (left + k, yL);
-		store (right + k, yR);
+		store (outL + k, yL);
+		store (outR + k, yR);
 		highL = atLeast (highL, magnitude (yL)); // the zero padding raises no peak
 		highR = atLeast (highR, magnitude (yR));
 	}
@@ -222,8 +226,8 @@ struct Passes
 	void (*gain) (float*, float*, const float*, float*, int32_t, float) noexcept;
 	void (*saturation) (float*, float*, const float*, const float*, const float*, int32_t) noexcept;
 	void (*outputLevel) (const float*, const float*, float*, int32_t) noexcept;
-	void (*output) (float*, float*, const float*, const float*, float, float, int32_t, float&,
-	                float&) noexcept;
+	void (*output) (const float*, const float*, float*, float*, const float*, const float*, float,
+	                float, int32_t, float&, float&) noexcept;
 };
 
 template <typename V>

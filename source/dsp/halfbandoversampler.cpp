@@ -101,6 +101,8 @@ void HalfBandOversampler::designTaps (float taps[kTapCount])
 		const double a = k - 7;
 		if (k == 7)
 			h[k] = 0.27 + 0.23;
+		else if (k % 2 == 1)
+			h[k] = 0.0; // sin(a pi/2) of an even a: exactly zero, not double's 1e-17 near it
 		else
 			h[k] = 0.17188733853924698 * std::sin (a * 1.5707963267948966) / a -
 			       std::cos (0.4487989505128276 * k) * 0.14642254764454374 *
@@ -120,14 +122,14 @@ HalfBandOversampler::HalfBandOversampler ()
 	{
 		loadBranches (stage.upFilter, h);
 		loadBranches (stage.downFilter, h);
+		// doubling a tap is exact, so 2 x (sum of taps x samples) is unchanged
 		for (int32_t i = 0; i < 8; ++i)
 		{
-			const float even = stage.upFilter.evenBranch.coeffs[i];
-			const float odd = i < 7 ? stage.upFilter.oddBranch.coeffs[i] : 0.f;
-			// doubling a tap is exact, so 2 x (sum of taps x samples) is unchanged
-			stage.upFilter.laneTaps[i] = simd::f4 {2.f * even, 2.f * odd, 2.f * even, 2.f * odd};
-			stage.downFilter.laneTaps[i] = simd::f4 {odd, even, odd, even};
+			stage.upFilter.runTaps[i] = 2.f * h[2 * i];
+			stage.downFilter.runTaps[i] = h[2 * i];
 		}
+		stage.upFilter.runCentre = 2.f * h[7];
+		stage.downFilter.runCentre = h[7];
 	}
 	clearHistory ();
 }

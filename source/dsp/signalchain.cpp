@@ -66,9 +66,8 @@ void SignalChain::processRuns (const float* inL, const float* inR, float* outL, 
 			const int32_t start = t * kRun;
 			const int32_t n = std::min (kRun, numSamples - start);
 			detected->count = n;
-			std::copy (inL + start, inL + start + n, detected->left);
-			std::copy (inR + start, inR + start + n, detected->right);
-			compressor.beginRun (*detected, meters.inputPeakL, meters.inputPeakR);
+			compressor.beginRun (*detected, inL + start, inR + start, meters.inputPeakL,
+			                     meters.inputPeakR);
 		}
 		compressor.runRecursions (detected, gained, measured);
 		if (detected != nullptr)
@@ -82,10 +81,8 @@ void SignalChain::processRuns (const float* inL, const float* inR, float* outL, 
 		}
 		if (measured != nullptr)
 		{
-			compressor.applyOutputGain (*measured, peakL, peakR);
 			const int32_t start = (t - 2) * kRun;
-			std::copy (measured->left, measured->left + measured->count, outL + start);
-			std::copy (measured->right, measured->right + measured->count, outR + start);
+			compressor.applyOutputGain (*measured, outL + start, outR + start, peakL, peakR);
 		}
 	}
 	// the output meters read the buffers as written: in mono both hold the right result
