@@ -41,16 +41,34 @@ inline f4 fromBits (i4 v) { return (f4)v; }
 
 inline f4 abs (f4 v) { return fromBits (bits (v) & 0x7fffffff); }
 
-// Lane-wise limits, for vectors of any width; a NaN in v passes through.
+// Lane-wise limits, for vectors of any width; a NaN in v passes through. On x86 these
+// are single instructions: MINPS a, b is exactly a < b ? a : b and MAXPS a, b is
+// a > b ? a : b, NaN and signed zeros included, where the compiler would otherwise emit a
+// comparison and a blend, twice the latency on the tangent's chain. The 8-lane forms are
+// instantiated only in the units built for AVX.
 template <typename V>
 inline V atMost (V v, V limit)
 {
-	return limit < v ? limit : v;
+#if defined(__SSE__) && (defined(__GNUC__) || defined(__clang__))
+	if constexpr (sizeof (V) == 16)
+		return (V)__builtin_ia32_minps ((f4)limit, (f4)v);
+	else if constexpr (sizeof (V) == 32)
+		return (V)__builtin_ia32_minps256 (limit, v);
+	else
+#endif
+		return limit < v ? limit : v;
 }
 template <typename V>
 inline V atLeast (V v, V limit)
 {
-	return v < limit ? limit : v;
+#if defined(__SSE__) && (defined(__GNUC__) || defined(__clang__))
+	if constexpr (sizeof (V) == 16)
+		return (V)__builtin_ia32_maxps ((f4)limit, (f4)v);
+	else if constexpr (sizeof (V) == 32)
+		return (V)__builtin_ia32_maxps256 (limit, v);
+	else
+#endif
+		return v < limit ? limit : v;
 }
 
 // Lane-wise choice: where the mask (a comparison result) is set, a, else b.
