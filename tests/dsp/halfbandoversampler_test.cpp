@@ -109,6 +109,33 @@ TEST (HalfBandFilter, TapsMatchTheWindowedHalfBandDesign)
 	EXPECT_NEAR (tapSum, 1.0, 15 * 1.5e-8);
 }
 
+// The runs multiply the odd branch by its centre tap alone; that is the whole odd branch
+// only while its other taps are exactly zero (sin of a multiple of pi, not double's
+// 1e-17 near it). The run taps are the even branch and the centre, the interpolator's
+// doubled.
+TEST (HalfBandFilter, OddBranchIsTheCentreTapAlone)
+{
+	float h[HalfBandOversampler::kTapCount];
+	HalfBandOversampler::designTaps (h);
+	for (int k = 1; k < 15; k += 2)
+	{
+		if (k != 7)
+			EXPECT_EQ (h[k], 0.f) << "h[" << k << "]";
+	}
+	HalfBandOversampler os;
+	for (int32_t s = 0; s < HalfBandOversampler::kMaxStages; ++s)
+	{
+		const OversamplerStage& stage = os.getStage (s);
+		for (int i = 0; i < 8; ++i)
+		{
+			EXPECT_EQ (stage.upFilter.runTaps[i], 2.f * h[2 * i]);
+			EXPECT_EQ (stage.downFilter.runTaps[i], h[2 * i]);
+		}
+		EXPECT_EQ (stage.upFilter.runCentre, 2.f * h[7]);
+		EXPECT_EQ (stage.downFilter.runCentre, h[7]);
+	}
+}
+
 TEST (HalfBandOversampler, BranchesHoldEvenAndOddTaps)
 {
 	float h[HalfBandOversampler::kTapCount];
