@@ -117,11 +117,8 @@ TEST (HalfBandFilter, OddBranchIsTheCentreTapAlone)
 {
 	float h[HalfBandOversampler::kTapCount];
 	HalfBandOversampler::designTaps (h);
-	for (int k = 1; k < 15; k += 2)
-	{
-		if (k != 7)
-			EXPECT_EQ (h[k], 0.f) << "h[" << k << "]";
-	}
+	for (int k : {1, 3, 5, 9, 11, 13})
+		EXPECT_EQ (h[k], 0.f) << "h[" << k << "]";
 	HalfBandOversampler os;
 	for (int32_t s = 0; s < HalfBandOversampler::kMaxStages; ++s)
 	{
