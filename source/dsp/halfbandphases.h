@@ -6,10 +6,8 @@
 #include <cstring>
 #include <utility>
 
-namespace BrakCompressorProVST
-{
-namespace halfband
-{
+namespace BrakCompressorProVST {
+namespace halfband {
 
 // The oversampler's runs, written once for float vectors of any width: the four-lane path
 // instantiates them on simd::f4, the AVX2 unit on eight lanes. Everything here is a
@@ -30,7 +28,8 @@ namespace halfband
 // Per output sample the arithmetic is the direct path's: the even branch's 8 products
 // summed as the same tree of pairs, the odd branch reduced to its one non-zero product, so
 // the results do not depend on the vector width or on how a stream is cut into runs.
-template <typename V> struct PhaseKernels
+template <typename V>
+struct PhaseKernels
 {
 	static constexpr int32_t kWidth = static_cast<int32_t> (sizeof (V) / sizeof (float));
 	// Slots ahead of each phase for the samples before the run: up to 7 are read (13
@@ -44,7 +43,7 @@ template <typename V> struct PhaseKernels
 		return v;
 	}
 	static void store (float* p, V v) noexcept { std::memcpy (p, &v, sizeof v); }
-	static V splat (float v) noexcept { return V{} + v; }
+	static V splat (float v) noexcept { return V {} + v; }
 
 	// Where sample `position` of a stream with 2^shift phases lies; the same address plus
 	// n gives sample 2^shift n + position. Negative positions lie in the slots. (The shift
