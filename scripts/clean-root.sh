@@ -155,8 +155,10 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount --bind "$archives" "$root/var/cache/apt/archives"
 mount --bind "$root/work/shared" "$root/work/shared"
 mount -o remount,bind,ro "$root/work/shared"
-script="cd /work/main"
-for command in "$@"; do script+=" && echo \"clean-root: running: $command\" && $command"; done
+script="set -e; cd /work/main"
+for command in "$@"; do
+  script+=$'\n'"printf 'clean-root: running: %s\\n' $(printf %q "$command")"$'\n'"$command"
+done
 exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   ${CI+CI="$CI"} ${http_proxy+http_proxy="$http_proxy"} ${https_proxy+https_proxy="$https_proxy"} \
