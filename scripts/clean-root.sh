@@ -139,13 +139,23 @@ git -C "$root/work/main" remote remove origin
 cp -a "$shared/." "$root/work/shared"
 chmod -R a-w "$root/work/shared"
 
+# The commands, one line each, stopping at the first that fails.
+{
+  echo "set -e"
+  echo "cd /work/main"
+  for command in "$@"; do
+    printf 'echo %q\n' "clean-root: running: $command"
+    printf '%s\n' "$command"
+  done
+} >"$root/clean-root-commands.sh"
+
 say "root ready in $(( $(date +%s) - started )) s ($root, commit $(git -C "$repo" rev-parse --short "$commit"))"
 
 # Inside fresh mount and PID namespaces: the mounts live only as long as the run, and
 # when the commands end the kernel ends every process left in the namespace.
 inner='
 set -euo pipefail
-root=$1; archives=$2; shift 2
+root=$1; archives=$2
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --bind /dev "$root/dev"
@@ -155,19 +165,15 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount --bind "$archives" "$root/var/cache/apt/archives"
 mount --bind "$root/work/shared" "$root/work/shared"
 mount -o remount,bind,ro "$root/work/shared"
-script="set -e; cd /work/main"
-for command in "$@"; do
-  script+=$'\n'"printf 'clean-root: running: %s\\n' $(printf %q "$command")"$'\n'"$command"
-done
 exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   ${CI+CI="$CI"} ${http_proxy+http_proxy="$http_proxy"} ${https_proxy+https_proxy="$https_proxy"} \
   ${no_proxy+no_proxy="$no_proxy"} \
-  /bin/bash -c "$script"
+  /bin/bash /clean-root-commands.sh
 '
 ran=$(date +%s)
 status=0
 unshare --mount --propagation private --pid --fork --kill-child \
-  bash -c "$inner" clean-root "$root" "$cache/archives" "$@" || status=$?
+  bash -c "$inner" clean-root "$root" "$cache/archives" || status=$?
 say "commands ended with status $status after $(( $(date +%s) - ran )) s (whole run $(( $(date +%s) - started )) s)"
 exit "$status"
