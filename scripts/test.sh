@@ -12,7 +12,7 @@ build="${BRAK_BUILD_DIR:-$repo/build}"
 windows="${BRAK_WINDOWS_BUILD_DIR:-$repo/build-windows}"
 
 bash "$repo/scripts/setup.sh" windows
-cmake -S "$repo" -B "$build" -G Ninja
+cmake -S "$repo" -B "$build" -G Ninja -DBRAK_REQUIRE_ALL_TESTS=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
