@@ -28,6 +28,6 @@ find "$work/$top" -type f -exec chmod 0644 {} +
 mtime=()
 [ -n "${SOURCE_DATE_EPOCH:-}" ] && mtime=(--mtime="@$SOURCE_DATE_EPOCH")
 mkdir -p "$(dirname "$output")"
-tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner "${mtime[@]}" -cf - "$top" |
+tar -C "$work" --sort=name --owner=root:0 --group=root:0 "${mtime[@]}" -cf - "$top" |
 	gzip -9n >"$output"
 echo "make-tarball: $output"

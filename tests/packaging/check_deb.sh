@@ -4,13 +4,12 @@
 #     all owned by root;
 #   - its Depends names the package of every library the module links (the list comes
 #     from dpkg-shlibdeps; this checks it against the module, library by library);
-#   - lintian reports no error, and no warning but those in lintian-accepted.txt.
+#   - lintian reports no error and no warning (its informational notes are shown).
 #   check_deb.sh PACKAGE.deb PACKAGE_NAME
 set -euo pipefail
 
 deb=$1
 package=$2
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/brak-deb.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
@@ -55,7 +54,9 @@ listed=" $(printf '%s' "$depends" | sed -E 's/\([^)]*\)//g; s/[,|]/ /g') "
 needed=$(objdump -p "$work/root/$bundle/Contents/x86_64-linux/Brakmoor2_3.so" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || fail "the module names no library"
 for library in $needed; do
-	owner=$(dpkg -S "*/$library" 2>/dev/null | grep -v '^diversion' | head -n 1 | cut -d: -f1 || true)
+	# The amd64 library: the one in the multiarch folder (not a 32-bit copy elsewhere).
+	owner=$(dpkg -S "x86_64-linux-gnu/$library" 2>/dev/null |
+		awk -v lib="/$library" 'substr($NF, length($NF) - length(lib) + 1) == lib { sub(/:.*/, "", $1); print $1; exit }' || true)
 	if [ -z "$owner" ]; then
 		fail "no installed package provides $library"
 	elif [[ "$listed" != *" $owner "* ]]; then
@@ -63,14 +64,12 @@ for library in $needed; do
 	fi
 done
 
-# lintian: no error at all; warnings only those accepted, each with its reason.
-lintian_output=$(lintian --no-tag-display-limit "$deb" 2>&1) || true
+# lintian, with its informational notes: no error, no warning.
+lintian_output=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1) || true
 printf '%s\n' "$lintian_output"
-accepted=$(grep -v '^#' "$here/lintian-accepted.txt" | awk 'NF { print $1 }')
 while read -r kind _ tag _; do
 	case "$kind" in
-		E:) fail "lintian error: $tag" ;;
-		W:) grep -qxF "$tag" <<<"$accepted" || fail "lintian warning not accepted: $tag" ;;
+		E: | W:) fail "lintian ${kind%:}: $tag" ;;
 	esac
 done <<<"$lintian_output"
 

@@ -50,7 +50,13 @@ mkdir -p "$planted"
 head -c 4096 /dev/urandom >"$planted/Another Plugin.vst3"
 mkdir -p "$program_files/Orvane Audio/Another Product"
 echo "another product of ours" >"$program_files/Orvane Audio/Another Product/readme.txt"
-snapshot() { (cd "$program_files" && find . -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum 2>/dev/null; find . -type d | LC_ALL=C sort); }
+# Every folder and every file with its checksum.
+snapshot() {
+	cd "$program_files"
+	find . -type d | LC_ALL=C sort
+	find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum
+	cd - >/dev/null
+}
 snapshot >"$work/before.txt"
 
 # 2. Silent install.
@@ -80,9 +86,9 @@ expect_value DisplayVersion "$version"
 expect_value InstallLocation "$bundle_windows"
 expect_value UninstallString "\"$uninstaller\""
 expect_value QuietUninstallString "\"$uninstaller\" /S"
-# EstimatedSize is in KiB: at least the bundle's size.
+# EstimatedSize is in KiB: at least the size of the bundle's files.
 size=$(value EstimatedSize)
-bundle_kib=$(du -sk --apparent-size "$work/zip/Brakmoor2_3.vst3" | cut -f1)
+bundle_kib=$(find "$work/zip/Brakmoor2_3.vst3" -type f -printf '%s\n' | awk '{ n += $1 } END { print int(n / 1024) }')
 if [ -z "$size" ] || [ $((size)) -lt "$bundle_kib" ]; then
 	fail "EstimatedSize is '$size', less than the bundle's $bundle_kib KiB"
 fi
