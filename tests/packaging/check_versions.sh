@@ -14,9 +14,12 @@ set -euo pipefail
 
 version=$1
 windres=$2
-brakhost=$3
+brakhost="$(realpath "$3")"
 work=$4
 shift 4
+folders=()
+for folder in "$@"; do folders+=("$(realpath "$folder")"); done
+set -- "${folders[@]}"
 numbers="${version//./, }"
 
 rm -rf "$work"
