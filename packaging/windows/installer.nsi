@@ -84,6 +84,14 @@ FunctionEnd
 
 Section "${PRODUCT}" SectionPlugin
 	SectionIn RO
+	; Over an earlier installation, its own uninstaller first removes what it installed,
+	; so that a file the earlier version had and this one lacks is not left behind. Run in
+	; place (_?=), it cannot delete itself: that is done here.
+	${If} ${FileExists} "${UNINSTALLER}"
+		ExecWait '"${UNINSTALLER}" /S _?=${PRODUCT_DIR}'
+		Delete "${UNINSTALLER}"
+	${EndIf}
+
 	; The bundle, file by file, as in the zip.
 	!include "${INSTALL_FILES}"
 

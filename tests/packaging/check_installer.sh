@@ -3,9 +3,9 @@
 # machine):
 #   1. a plug-in of someone else is planted in the VST3 folder, and another product of
 #      ours in our folder under Program Files;
-#   2. silent install (/S): the bundle is in C:\Program Files\Common Files\VST3, byte for
-#      byte the zip's bundle, and Apps & features has its entry (name, publisher,
-#      version, size, uninstall commands);
+#   2. silent install (/S), then again over it: the bundle is in
+#      C:\Program Files\Common Files\VST3, byte for byte the zip's bundle, and
+#      Apps & features has its entry (name, publisher, version, size, uninstall commands);
 #   3. the SDK's validator (its Windows build) passes on the installed bundle;
 #   4. the entry's QuietUninstallString, run as a deployment tool runs it: bundle, entry
 #      and our files are gone, and Program Files is again exactly as before the install.
@@ -59,11 +59,14 @@ snapshot() {
 }
 snapshot >"$work/before.txt"
 
-# 2. Silent install.
-status=0
-"$wine" "$installer" /S || status=$?
-settle
-[ "$status" -eq 0 ] || fail "the installer exited with $status"
+# 2. Silent install, twice: the second run installs over the first, whose uninstaller it
+# runs first; what follows checks the result of both.
+for run in first second; do
+	status=0
+	"$wine" "$installer" /S || status=$?
+	settle
+	[ "$status" -eq 0 ] || fail "the installer's $run run exited with $status"
+done
 
 mkdir -p "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
