@@ -22,12 +22,15 @@ packages=(
   fonts-dejavu-core binutils-mingw-w64-x86-64
   clang libclang-rt-14-dev
   ardour sox
+  # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it
+  dpkg-dev lintian
 )
 if [ "${1:-}" = windows ]; then
   # MinGW-w64 with the posix thread model (VSTGUI needs std::thread and std::mutex), Wine
   # with its fonts, and Vulkan in software (lavapipe), which Wine draws editors with.
+  # NSIS builds the Windows installer.
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine fonts-wine
-             libvulkan1 mesa-vulkan-drivers)
+             libvulkan1 mesa-vulkan-drivers nsis)
 fi
 
 # Earlier versions of this script took the SDK package from Debian unstable through these

@@ -21,6 +21,8 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 BRAK_WINDOWS_BUILD_DIR="$windows" BRAK_LINUX_BUILD_DIR="$build" \
   bash "$repo/scripts/build-windows.sh"
 ctest --test-dir "$windows" --output-on-failure -j "$(nproc)"
+# The downloads, made and checked by the two builds above, gathered into dist/.
+BRAK_BUILD_DIR="$build" BRAK_WINDOWS_BUILD_DIR="$windows" bash "$repo/scripts/package.sh"
 
 # The checking builds: the suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the state race under ThreadSanitizer, and the fuzz targets (each in its own folder). They

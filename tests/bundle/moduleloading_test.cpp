@@ -116,7 +116,7 @@ TEST (ModuleInfo, MatchesTheFactory)
 	auto module = loadBundle ();
 	const auto& factory = module->getFactory ();
 	EXPECT_EQ (json.at ("Name"), "Brakmoor2_3");
-	EXPECT_EQ (json.at ("Version"), "1.0.0.0");
+	EXPECT_EQ (json.at ("Version"), BRAK_PROJECT_VERSION);
 	const auto& info = json.at ("Factory Info");
 	EXPECT_EQ (info.at ("Vendor"), factory.info ().vendor ());
 	EXPECT_EQ (info.at ("E-Mail"), factory.info ().email ());

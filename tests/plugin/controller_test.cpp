@@ -29,7 +29,7 @@ TEST (Controller, FactoryOffersItAsClassOne)
 	EXPECT_EQ (info.classFlags, 0u);
 	EXPECT_STREQ (info.subCategories, "");
 	EXPECT_STREQ (info.vendor, "");
-	EXPECT_STREQ (info.version, "1.0.0.0");
+	EXPECT_STREQ (info.version, BRAK_PROJECT_VERSION);
 	EXPECT_STREQ (info.sdkVersion, "VST 3.8.0");
 
 	// The class it creates is an edit controller with the table registered.

@@ -119,7 +119,7 @@ TEST_F (FactoryTest, ListsTheProcessorThenTheController)
 	EXPECT_EQ (processor.classFlags, 1u); // kDistributable
 	EXPECT_TRUE (isField (processor.subCategories, PClassInfo2::kSubCategoriesSize, "Fx|Dynamics"));
 	EXPECT_TRUE (isField (processor.vendor, PClassInfo2::kVendorSize, ""));
-	EXPECT_TRUE (isField (processor.version, PClassInfo2::kVersionSize, "1.0.0.0"));
+	EXPECT_TRUE (isField (processor.version, PClassInfo2::kVersionSize, BRAK_PROJECT_VERSION));
 	EXPECT_TRUE (isField (processor.sdkVersion, PClassInfo2::kVersionSize, "VST 3.8.0"));
 
 	// The plain IPluginFactory view of the same record.

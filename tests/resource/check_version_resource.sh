@@ -2,17 +2,20 @@
 # Compiles the Windows version resource with windres and checks what Windows will read
 # from it: the fixed version block and the eight strings of the 040004E4 string table.
 #
-# usage: check_version_resource.sh WINDRES C_COMPILER RC_FILE WORK_DIR
-#        check_version_resource.sh --module WINDRES MODULE WORK_DIR
+# usage: check_version_resource.sh WINDRES C_COMPILER RC_FILE INCLUDE_DIR VERSION WORK_DIR
+#        check_version_resource.sh --module WINDRES MODULE VERSION WORK_DIR
 # The first form compiles the resource script; windres preprocesses with a C compiler,
-# and the host's compiler does, since the script includes no Windows headers. The second
-# reads the resources back from a built Windows module.
+# and the host's compiler does, since the script includes no Windows headers. INCLUDE_DIR
+# holds the version header that CMake writes. The second reads the resources back from a
+# built Windows module. VERSION is the project version (four numbers, like 1.0.0.0) that
+# both the numbers and the strings must show.
 set -eu
 
 if [ "$1" = --module ]; then
 	windres=$2
 	module=$3
-	work=$4
+	version=$4
+	work=$5
 	mkdir -p "$work"
 	res=$work/module.res
 	"$windres" -J coff -i "$module" -O res "$res"
@@ -20,15 +23,17 @@ else
 	windres=$1
 	cc=$2
 	rc=$3
-	work=$4
+	include=$4
+	version=$5
+	work=$6
 
 	mkdir -p "$work"
 	res=$work/brakmoor.res
 	"$windres" --preprocessor="$cc" --preprocessor-arg=-E --preprocessor-arg=-xc \
-		--preprocessor-arg=-DRC_INVOKED -O res "$rc" "$res"
+		--preprocessor-arg=-DRC_INVOKED -I "$include" -O res "$rc" "$res"
 	# The same script must also give an object file that a Windows link can take.
 	"$windres" --preprocessor="$cc" --preprocessor-arg=-E --preprocessor-arg=-xc \
-		--preprocessor-arg=-DRC_INVOKED -O coff "$rc" "$work/brakmoor.res.o"
+		--preprocessor-arg=-DRC_INVOKED -I "$include" -O coff "$rc" "$work/brakmoor.res.o"
 fi
 
 # The whole file as one line of space-separated hex bytes, so that a pattern can only
@@ -53,11 +58,22 @@ expect ()
 	fi
 }
 
-# VS_FIXEDFILEINFO: signature, structure version 1.0, file and product version 1.0.0.0
-# (MS word 0x00010000, LS word 0), any flag mask, no flags, any OS, type VFT_APP (1),
-# subtype 0.
-expect "fixed file info" \
-	" bd 04 ef fe 00 00 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 00 00( [0-9a-f]{2}){4} 00 00 00 00( [0-9a-f]{2}){4} 01 00 00 00 00 00 00 00 "
+# The version as VS_FIXEDFILEINFO stores it: two 32-bit little-endian words, the most
+# significant (major << 16 | minor) first, then (patch << 16 | tweak).
+if ! printf '%s' "$version" | grep -Eq '^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$'; then
+	echo "FAIL: version '$version' is not four numbers" >&2
+	exit 1
+fi
+IFS=. read -r major minor patch tweak <<VERSION
+$version
+VERSION
+le16 () { printf '%02x %02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+numbers="$(le16 "$minor") $(le16 "$major") $(le16 "$tweak") $(le16 "$patch")"
+
+# VS_FIXEDFILEINFO: signature, structure version 1.0, file and product version, any flag
+# mask, no flags, any OS, type VFT_APP (1), subtype 0.
+expect "fixed file info $version" \
+	" bd 04 ef fe 00 00 01 00 $numbers $numbers( [0-9a-f]{2}){4} 00 00 00 00( [0-9a-f]{2}){4} 01 00 00 00 00 00 00 00 "
 
 # The string table's key, then each key followed (after the 32-bit alignment padding) by
 # its value.
@@ -66,8 +82,8 @@ check_string ()
 {
 	expect "$1 = \"$2\"" " $(utf16 "$1")( 00 00)* $(utf16 "$2") "
 }
-check_string FileVersion "1.0.0.0"
-check_string ProductVersion "1.0.0.0"
+check_string FileVersion "$version"
+check_string ProductVersion "$version"
 check_string FileDescription "Brakmoor 2.3 VST3"
 check_string InternalName "Brakmoor 2.3 VST3"
 check_string ProductName "Brakmoor 2.3 VST3"

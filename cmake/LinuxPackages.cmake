@@ -1,0 +1,64 @@
+# The Linux downloads, both of the bundle as shipped (the module without its debugging
+# information): the Debian package, for /usr/lib/vst3, and the tarball, for installing by
+# hand into ~/.vst3. Written to packages/ in the build folder, where scripts/package.sh
+# collects them into dist/. Their names carry the project version.
+include(${CMAKE_CURRENT_LIST_DIR}/ThirdPartyNotices.cmake)
+
+set(BRAK_DEB_PACKAGE brakmoor2.3-vst3)
+set(BRAK_PACKAGES_DIR ${CMAKE_BINARY_DIR}/packages)
+set(BRAK_DEB_FILE ${BRAK_PACKAGES_DIR}/${BRAK_DEB_PACKAGE}_${PROJECT_VERSION}_amd64.deb)
+set(BRAK_TARBALL_FILE ${BRAK_PACKAGES_DIR}/Brakmoor2_3-${PROJECT_VERSION}-linux-x86_64.tar.gz)
+set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
+
+# A download of an earlier version left in packages/ would be gathered with the new ones.
+file(GLOB _brak_old_packages ${BRAK_PACKAGES_DIR}/*)
+list(REMOVE_ITEM _brak_old_packages ${BRAK_DEB_FILE} ${BRAK_TARBALL_FILE})
+if(_brak_old_packages)
+  file(REMOVE ${_brak_old_packages})
+endif()
+set(_work ${CMAKE_BINARY_DIR}/packaging)
+set(_shipped ${_work}/bundle/${BRAK_BUNDLE_NAME})
+set(_shipped_stamp ${_work}/bundle.stamp)
+
+find_program(BRAK_STRIP NAMES strip REQUIRED)
+find_program(BRAK_DPKG_DEB dpkg-deb REQUIRED)
+find_program(BRAK_DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
+
+# Every file of both packages is dated by the newest changelog entry, as Debian's own
+# builds do, so that the same sources give the same packages.
+execute_process(COMMAND ${BRAK_DPKG_PARSECHANGELOG} -l ${_packaging}/debian/changelog -S Timestamp
+  OUTPUT_VARIABLE BRAK_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_packaging}/debian/changelog)
+
+# The shipped bundle: the built one with the module stripped as Debian strips shared
+# objects (symbols not needed for linking, the .comment and .note sections).
+file(GLOB _bundle_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resource/bundle/*)
+add_custom_command(OUTPUT ${_shipped_stamp}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${BRAK_BUNDLE_DIR} ${_shipped}
+  COMMAND ${BRAK_STRIP} --strip-unneeded --remove-section=.comment --remove-section=.note
+          ${_shipped}/Contents/${BRAK_ARCH_DIR}/$<TARGET_FILE_NAME:Brakmoor2_3>
+  COMMAND ${CMAKE_COMMAND} -E touch ${_shipped_stamp}
+  DEPENDS Brakmoor2_3 $<TARGET_FILE:Brakmoor2_3> ${_bundle_resources}
+  COMMENT "Stripping the shipped bundle"
+  VERBATIM)
+
+add_custom_command(OUTPUT ${BRAK_DEB_FILE}
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
+          bash ${_packaging}/debian/make-deb.sh ${_shipped} ${BRAK_DEB_PACKAGE} ${PROJECT_VERSION}
+          ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${_work}/deb ${BRAK_DEB_FILE}
+  DEPENDS ${_shipped_stamp} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
+          ${_packaging}/debian/changelog ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
+  COMMENT "Packing ${BRAK_DEB_FILE}"
+  VERBATIM)
+
+add_custom_command(OUTPUT ${BRAK_TARBALL_FILE}
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
+          bash ${_packaging}/linux/make-tarball.sh ${_shipped} ${_packaging}/eula.txt
+          ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE}
+  DEPENDS ${_shipped_stamp} ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
+          ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
+  COMMENT "Packing ${BRAK_TARBALL_FILE}"
+  VERBATIM)
+
+add_custom_target(brak_linux_packages ALL DEPENDS ${BRAK_DEB_FILE} ${BRAK_TARBALL_FILE})

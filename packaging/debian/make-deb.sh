@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the Linux bundle with the standard Debian tools: the
+# dependencies come from dpkg-shlibdeps on the module itself, the package from dpkg-deb.
+#   make-deb.sh BUNDLE PACKAGE VERSION EULA NOTICES WORK_DIR OUTPUT.deb
+# BUNDLE is the bundle as shipped (the module stripped); it goes to /usr/lib/vst3, the
+# system-wide folder that Linux VST 3 hosts scan after ~/.vst3. SOURCE_DATE_EPOCH, when
+# set, dates every file, so that the same sources give the same package.
+set -euo pipefail
+
+bundle=$1
+package=$2
+version=$3
+eula=$4
+notices=$5
+work=$6
+output=$7
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bundle_name=$(basename "$bundle")
+
+# The changelog's newest entry must be this package and this release: a version bump
+# without an entry would ship a changelog that says nothing of it.
+changelog="$(dpkg-parsechangelog -l "$here/changelog" -S Source) $(dpkg-parsechangelog -l "$here/changelog" -S Version)"
+if [ "$changelog" != "$package $version" ]; then
+	echo "make-deb: packaging/debian/changelog starts with $changelog, not $package $version:" \
+		"add an entry for this release" >&2
+	exit 1
+fi
+
+# The package tree, laid out as dpkg-shlibdeps expects it (debian/PACKAGE/...).
+rm -rf "$work"
+root="$work/debian/$package"
+mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/share/doc/$package"
+cp -R "$bundle" "$root/usr/lib/vst3/"
+# Policy modes: folders 755, files 644 (a shared object is not a program).
+find "$root/usr" -type d -exec chmod 0755 {} +
+find "$root/usr" -type f -exec chmod 0644 {} +
+
+doc="$root/usr/share/doc/$package"
+gzip -9n <"$here/changelog" >"$doc/changelog.gz"
+{
+	echo "Brakmoor 2.3 by Orvane Audio, packaged by Orvane Audio <support@orvane-audio.example>."
+	echo
+	echo "Copyright (c) 2026 Orvane Audio. All rights reserved."
+	echo "The plug-in is licensed under the end-user licence below. It contains components"
+	echo "of other authors under their own licences, listed after it."
+	echo
+	echo "------------------------------------------------------------------------------"
+	echo
+	cat "$eula"
+	echo
+	echo "------------------------------------------------------------------------------"
+	echo
+	cat "$notices"
+} >"$doc/copyright"
+chmod 0644 "$doc/changelog.gz" "$doc/copyright"
+
+# The dependencies of the module, worked out from the libraries it links and the
+# versions of their symbols that it uses.
+module=$(find "$root/usr/lib/vst3/$bundle_name/Contents" -name '*.so' -type f)
+mkdir -p "$work/debian"
+printf 'Source: %s\n\nPackage: %s\nArchitecture: amd64\n' "$package" "$package" \
+	>"$work/debian/control"
+depends=$(cd "$work" && dpkg-shlibdeps -O -e"${module#"$work"/}" | sed -n 's/^shlibs:Depends=//p')
+if [ -z "$depends" ]; then
+	echo "make-deb: dpkg-shlibdeps found no dependency for $module" >&2
+	exit 1
+fi
+
+installed_size=$(du -sk --apparent-size "$root/usr" | cut -f1)
+sed -e "s|@PACKAGE@|$package|" -e "s|@VERSION@|$version|" \
+	-e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \
+	"$here/control.in" >"$root/DEBIAN/control"
+(cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) \
+	>"$root/DEBIAN/md5sums"
+
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+	find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+fi
+mkdir -p "$(dirname "$output")"
+dpkg-deb --root-owner-group -Zxz --build "$root" "$output" >/dev/null
+echo "make-deb: $output"

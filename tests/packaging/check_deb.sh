@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The Debian package as apt and lintian see it:
+#   - its files: the bundle under /usr/lib/vst3, copyright and changelog, nothing else,
+#     all owned by root;
+#   - its Depends names the package of every library the module links (the list comes
+#     from dpkg-shlibdeps; this checks it against the module, library by library);
+#   - lintian reports no error and no warning (its informational notes are shown).
+#   check_deb.sh PACKAGE.deb PACKAGE_NAME
+set -euo pipefail
+
+deb=$1
+package=$2
+work="$(mktemp -d "${TMPDIR:-/tmp}/brak-deb.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+bundle=usr/lib/vst3/Brakmoor2_3.vst3
+doc=usr/share/doc/$package
+
+# Fields.
+for field in "Package=$package" "Architecture=amd64"; do
+	actual=$(dpkg-deb -f "$deb" "${field%%=*}")
+	[ "$actual" = "${field#*=}" ] || fail "${field%%=*} is '$actual', not '${field#*=}'"
+done
+
+# Files: every entry in the bundle or the documentation folder (or a folder above
+# them), owned by root; and the files a host and Debian need are there.
+contents=$(dpkg-deb --contents "$deb")
+printf '%s\n' "$contents"
+while read -r mode owner size date time name rest; do
+	name=${name#./}
+	name=${name%/}
+	[ "$owner" = root/root ] || fail "$name is owned by $owner"
+	case "$name" in
+		"" | usr | usr/lib | usr/lib/vst3 | usr/share | usr/share/doc) ;;
+		"$bundle" | "$bundle"/* | "$doc" | "$doc"/*) ;;
+		*) fail "unexpected entry /$name" ;;
+	esac
+done <<<"$contents"
+names=$(printf '%s\n' "$contents" | awk '{ print $6 }')
+for expected in "$bundle/Contents/x86_64-linux/Brakmoor2_3.so" \
+	"$bundle/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/background.png" \
+	"$doc/copyright" "$doc/changelog.gz"; do
+	grep -qxF "./$expected" <<<"$names" || fail "/$expected is missing"
+done
+
+# Depends: the package that provides each library the module needs must be listed.
+dpkg-deb -x "$deb" "$work/root"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+listed=" $(printf '%s' "$depends" | sed -E 's/\([^)]*\)//g; s/[,|]/ /g') "
+needed=$(objdump -p "$work/root/$bundle/Contents/x86_64-linux/Brakmoor2_3.so" | awk '$1 == "NEEDED" { print $2 }')
+[ -n "$needed" ] || fail "the module names no library"
+for library in $needed; do
+	# The amd64 library: the one in the multiarch folder (not a 32-bit copy elsewhere).
+	owner=$(dpkg -S "x86_64-linux-gnu/$library" 2>/dev/null |
+		awk -v lib="/$library" 'substr($NF, length($NF) - length(lib) + 1) == lib { sub(/:.*/, "", $1); print $1; exit }' || true)
+	if [ -z "$owner" ]; then
+		fail "no installed package provides $library"
+	elif [[ "$listed" != *" $owner "* ]]; then
+		fail "$library comes from $owner, which Depends does not name"
+	fi
+done
+
+# lintian, with its informational notes: no error, no warning.
+lintian_output=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1) || true
+printf '%s\n' "$lintian_output"
+while read -r kind _ tag _; do
+	case "$kind" in
+		E: | W:) fail "lintian ${kind%:}: $tag" ;;
+	esac
+done <<<"$lintian_output"
+
+if [ "$failures" -ne 0 ]; then
+	echo "$failures check(s) failed" >&2
+	exit 1
+fi
+echo "debian package: all checks passed"

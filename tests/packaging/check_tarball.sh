@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The tarball as a user takes it: one folder named as the tarball, holding the bundle,
+# the install note, the licence and the notices, all owned by root. Then the install
+# note's own commands for ~/.vst3 are run (in a private HOME), the plug-in is loaded from
+# there by our host, and the note's removal command takes it away again.
+#   check_tarball.sh TARBALL BUNDLE_NAME BRAKHOST WORK_DIR
+set -euo pipefail
+
+tarball="$(realpath "$1")"
+bundle_name=$2
+brakhost=$3
+work=$4
+top=$(basename "$tarball" .tar.gz)
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+listing=$(tar -tvzf "$tarball")
+printf '%s\n' "$listing"
+while read -r mode owner size date time name; do
+	[ "$owner" = root/root ] || fail "$name is owned by $owner"
+	case "$name" in
+		"$top"/ | "$top"/*) ;;
+		*) fail "$name is outside the folder $top/" ;;
+	esac
+done <<<"$listing"
+for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
+	"$bundle_name/Contents/x86_64-linux/Brakmoor2_3.so" \
+	"$bundle_name/Contents/Resources/moduleinfo.json" \
+	"$bundle_name/Contents/Resources/background.png"; do
+	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
+done
+
+rm -rf "$work"
+mkdir -p "$work/home"
+tar -xzf "$tarball" -C "$work"
+note="$work/$top/INSTALL.txt"
+
+# The note's commands: the indented lines of its "For you alone" block, and the removal
+# command after "To remove".
+commands_after() {
+	awk -v start="$1" '
+		index($0, start) { on = 1; next }
+		on && /^      [^ ]/ { sub(/^ +/, ""); print; got = 1; next }
+		on && got && NF > 0 { exit }' "$note"
+}
+install_commands=$(commands_after "For you alone")
+remove_commands=$(commands_after "To remove")
+[ -n "$install_commands" ] || fail "the install note has no commands for ~/.vst3"
+[ -n "$remove_commands" ] || fail "the install note has no removal command"
+echo "install note, install: $install_commands"
+echo "install note, remove:  $remove_commands"
+
+installed="$work/home/.vst3/$bundle_name"
+(cd "$work/$top" && HOME="$work/home" bash -euc "$install_commands")
+if [ -f "$installed/Contents/x86_64-linux/Brakmoor2_3.so" ]; then
+	info=$("$brakhost" info "$installed" 2>&1) || fail "brakhost cannot load $installed: $info"
+	grep -q "Brakmoor 2.3" <<<"$info" || fail "the loaded module does not describe Brakmoor 2.3"
+else
+	fail "the install note's commands did not put the bundle in ~/.vst3"
+fi
+(cd "$work" && HOME="$work/home" bash -euc "$remove_commands")
+[ ! -e "$installed" ] || fail "the install note's removal command left $installed"
+
+if [ "$failures" -ne 0 ]; then
+	echo "$failures check(s) failed" >&2
+	exit 1
+fi
+rm -rf "$work"
+echo "tarball: all checks passed"
