@@ -145,7 +145,9 @@ chmod -R a-w "$root/work/shared"
   echo "cd /work/main"
   for command in "$@"; do
     printf 'echo %q\n' "clean-root: running: $command"
+    echo "SECONDS=0"
     printf '%s\n' "$command"
+    printf 'echo %q" ($SECONDS s)"\n' "clean-root: done: $command"
   done
 } >"$root/clean-root-commands.sh"
 
