@@ -76,7 +76,6 @@ if [ ! -f "$base" ]; then
   work="$(mktemp -d "$cache/base.XXXXXX")"
   if ! debootstrap --variant=minbase --arch="$arch" --include=git,ca-certificates \
       "$suite" "$work/root" "$mirror" >"$work/debootstrap.log" 2>&1; then
-    tail -n 5 "$work/debootstrap.log" >&2 || true
     cp "$work/debootstrap.log" "$cache/debootstrap-failed.log" 2>/dev/null || true
     rm -rf --one-file-system "$work"
     die "cannot make a Debian $suite root from $mirror (debootstrap failed; log: $cache/debootstrap-failed.log)"
@@ -87,6 +86,7 @@ if [ ! -f "$base" ]; then
 fi
 
 root="$(mktemp -d /var/tmp/brakmoor-root.XXXXXX)"
+namespace=""
 
 # Whatever happens: end every process still running in the root, undo any mount left
 # under it (the namespaces normally take them along), then remove it. Mounts are undone
@@ -94,6 +94,10 @@ root="$(mktemp -d /var/tmp/brakmoor-root.XXXXXX)"
 cleanup() {
   local status=$? p
   set +e
+  if [ -n "${namespace:-}" ]; then
+    kill -KILL "$namespace" 2>/dev/null
+    wait "$namespace" 2>/dev/null
+  fi
   for p in /proc/[0-9]*; do
     case "$(readlink "$p/root" 2>/dev/null)" in
       "$root"|"$root"/*) kill -9 "${p#/proc/}" 2>/dev/null || true ;;
@@ -175,7 +179,13 @@ exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
 '
 ran=$(date +%s)
 status=0
+# In the background, so that a signal to this script is acted on at once: the clean-up
+# kills unshare (which ignores SIGTERM while it waits), and with it the namespace's first
+# process, and so every process in the namespace.
 unshare --mount --propagation private --pid --fork --kill-child \
-  bash -c "$inner" clean-root "$root" "$cache/archives" || status=$?
+  bash -c "$inner" clean-root "$root" "$cache/archives" &
+namespace=$!
+wait "$namespace" || status=$?
+namespace=""
 say "commands ended with status $status after $(( $(date +%s) - ran )) s (whole run $(( $(date +%s) - started )) s)"
 exit "$status"
