@@ -23,6 +23,7 @@
 #include "brakhost/hostframe.h"
 #include "hostlib/module.h"
 #include "hostlib/plugininstance.h"
+#include "hostlib/privatexserver.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
@@ -55,49 +56,6 @@ long residentKiB ()
 	statm >> size >> resident;
 	return resident * (sysconf (_SC_PAGESIZE) / 1024);
 }
-
-// An Xvfb server on a display number it picks itself (-displayfd); stopped at the end.
-class PrivateXServer
-{
-public:
-	PrivateXServer ()
-	{
-		int fds[2];
-		if (::pipe (fds) != 0)
-			return;
-		pid = ::fork ();
-		if (pid == 0)
-		{
-			::close (fds[0]);
-			const int null = ::open ("/dev/null", O_WRONLY);
-			::dup2 (null, 1);
-			::dup2 (null, 2);
-			const std::string fd = std::to_string (fds[1]);
-			::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str (), "-screen", "0", "2000x1600x24",
-			          "-nolisten", "tcp", static_cast<char*> (nullptr));
-			::_exit (127);
-		}
-		::close (fds[1]);
-		std::string number;
-		char c = 0;
-		while (::read (fds[0], &c, 1) == 1 && c != '\n')
-			number += c;
-		::close (fds[0]);
-		if (!number.empty () && c == '\n')
-			name = ":" + number;
-	}
-	~PrivateXServer ()
-	{
-		if (pid > 0)
-		{
-			::kill (pid, SIGTERM);
-			::waitpid (pid, nullptr, 0);
-		}
-	}
-
-	pid_t pid {-1};
-	std::string name;
-};
 
 // Every resource the X server holds for all its clients (windows, pixmaps, GCs, fonts,
 // cursors, pictures, ...), counted through the X-Resource extension.
@@ -254,7 +212,7 @@ int run (int argc, char** argv)
 		if (std::string (argv[i]) == "--memory-by-sanitizer")
 			judgeMemory = false;
 
-	PrivateXServer server;
+	Host::PrivateXServer server;
 	if (server.name.empty ())
 	{
 		std::printf ("no Xvfb: skipped\n");

@@ -2,19 +2,27 @@
 // loads it, processed by two audio threads at 32X with random automation of every
 // setting, while a third thread saves the state of random instances and restores it into
 // others (processor and controller), as a host does for presets, undo and copy/paste.
+// With --editor the first instance's editor is open in a window on a private Xvfb server,
+// its meters fed from that instance's output as a host relays them, and the host's run
+// loop turning (VSTGUI's timers redraw them).
 //
-//   brak_soak BUNDLE [--seconds S] [--instances N] [--seed N]
+//   brak_soak BUNDLE [--seconds S] [--instances N] [--seed N] [--editor]
 //
 // Every output sample must be finite and within kOutputBound; a thread that stops making
 // progress for kStuckSeconds is reported as stuck (the watchdog) and the run fails. At the
 // end: blocks processed, per-block CPU time (median, 99.9th percentile, maximum) and the
 // peak resident memory. Exit 0 when clean, 1 otherwise.
+#include "brakhost/editorsession.h"
+#include "brakhost/hostframe.h"
 #include "hostlib/hosterror.h"
 #include "hostlib/module.h"
 #include "hostlib/offlineprocessor.h"
 #include "hostlib/plugininstance.h"
+#include "hostlib/privatexserver.h"
 
 #include "public.sdk/source/vst/utility/memoryibstream.h"
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +61,9 @@ constexpr Vst::ParamID kOversampleId = 121;
 constexpr Vst::ParamID kBypassId = 107;
 // The state thread's pace: a save and a restore every few milliseconds.
 constexpr std::chrono::milliseconds kStatePause {3};
+// The main thread's turn: the watchdog's look, and with an editor the host's run loop.
+constexpr std::chrono::milliseconds kMainTurn {50};
+constexpr size_t kMeterCount = std::size (Host::kMeterIds);
 
 int64_t threadCpuNanoseconds ()
 {
@@ -115,8 +126,33 @@ public:
 				settingIds.push_back (p.id);
 	}
 
-	bool run (std::chrono::seconds duration)
+	bool run (std::chrono::seconds duration, bool withEditor)
 	{
+		// The editor lives on this thread, as a host's does on its main thread; the state
+		// thread then leaves the first instance's controller alone.
+		Host::PrivateXServer server;
+		std::unique_ptr<Display, int (*) (Display*)> display (nullptr, XCloseDisplay);
+		std::unique_ptr<Host::EditorSession> editor;
+		Window window = 0;
+		if (withEditor)
+		{
+			if (server.name.empty ())
+				throw Host::HostError ("--editor: Xvfb could not be started");
+			::setenv ("DISPLAY", server.name.c_str (), 1);
+			display.reset (XOpenDisplay (server.name.c_str ()));
+			if (!display)
+				throw Host::HostError ("--editor: cannot open " + server.name);
+			Display* x = display.get ();
+			window = XCreateSimpleWindow (x, RootWindow (x, DefaultScreen (x)), 0, 0, 880, 760, 0, 0, 0);
+			XMapWindow (x, window);
+			XSync (x, False);
+			editor = std::make_unique<Host::EditorSession> (*instances.front ().plugin,
+			                                                std::vector<std::string> {},
+			                                                std::vector<std::string> {});
+			editor->attach (reinterpret_cast<void*> (window));
+			editorOpen = true;
+		}
+
 		const auto end = Clock::now () + duration;
 		std::vector<std::thread> threads;
 		AudioThreadResult results[kAudioThreads];
@@ -129,7 +165,16 @@ public:
 		std::vector<Clock::time_point> lastMove (kAudioThreads + 1, Clock::now ());
 		while (Clock::now () < end && failure.first.empty ())
 		{
-			std::this_thread::sleep_for (std::chrono::milliseconds (100));
+			if (editor)
+			{
+				auto& controller = editor->controller ();
+				for (size_t m = 0; m < kMeterCount; ++m)
+					controller.setParamNormalized (Host::kMeterIds[m], meters[m].load ());
+				editor->frame ().runFor (kMainTurn);
+				++editorTurns;
+			}
+			else
+				std::this_thread::sleep_for (kMainTurn);
 			for (int t = 0; t <= kAudioThreads; ++t)
 			{
 				const uint64_t beat = heartbeats[t].load ();
@@ -150,6 +195,9 @@ public:
 		stop = true;
 		for (auto& thread : threads)
 			thread.join ();
+		editor.reset ();
+		if (window)
+			XDestroyWindow (display.get (), window);
 
 		std::vector<int64_t> all;
 		int64_t blocks = 0;
@@ -175,6 +223,9 @@ public:
 		             at (0.5), at (0.999), all.empty () ? 0.0 : static_cast<double> (all.back ()) * 1e-3,
 		             all.size ());
 		std::printf ("peak resident memory: %ld KiB\n", peakResidentKiB ());
+		if (withEditor)
+			std::printf ("editor open on %s, %lld turns of the run loop with meters fed\n",
+			             server.name.c_str (), static_cast<long long> (editorTurns));
 		if (!failure.first.empty ())
 			std::printf ("FAILED: %s\n", failure.first.c_str ());
 		else
@@ -230,6 +281,11 @@ private:
 					result.blockNs.push_back (t1 - t0);
 				++result.blocks;
 				checkOutput (p, i);
+				if (i == 0)
+					for (const auto& point : p.lastBlockOutput ())
+						for (size_t m = 0; m < kMeterCount; ++m)
+							if (point.id == Host::kMeterIds[m])
+								meters[m].store (point.value);
 			}
 			heartbeats[index].fetch_add (1);
 		}
@@ -261,13 +317,15 @@ private:
 		while (!stop)
 		{
 			auto& from = *instances[pick (rng)].plugin;
-			auto& to = *instances[pick (rng)].plugin;
+			const size_t toIndex = pick (rng);
+			auto& to = *instances[toIndex].plugin;
 			auto stream = owned (new ResizableMemoryIBStream);
 			if (from.component ().getState (stream) == kResultOk)
 			{
 				stream->rewind ();
 				to.component ().setState (stream);
-				if (auto* controller = to.controller ())
+				auto* controller = to.controller ();
+				if (controller && !(toIndex == 0 && editorOpen))
 				{
 					stream->rewind ();
 					controller->setComponentState (stream);
@@ -285,6 +343,9 @@ private:
 	std::atomic<bool> stop {false};
 	std::atomic<uint64_t> heartbeats[kAudioThreads + 1] {};
 	std::atomic<int64_t> stateRounds {0};
+	std::atomic<bool> editorOpen {false};
+	std::atomic<double> meters[kMeterCount] {};
+	int64_t editorTurns = 0;
 	Failure failure;
 };
 
@@ -300,12 +361,17 @@ int run (int argc, char** argv)
 {
 	if (argc < 2)
 	{
-		std::fprintf (stderr, "usage: brak_soak BUNDLE [--seconds S] [--instances N] [--seed N]\n");
+		std::fprintf (stderr,
+		              "usage: brak_soak BUNDLE [--seconds S] [--instances N] [--seed N] [--editor]\n");
 		return 2;
 	}
 	const int seconds = argument (argc, argv, "--seconds", 60);
 	const int count = std::max (1, argument (argc, argv, "--instances", 32));
 	const auto seed = static_cast<unsigned> (argument (argc, argv, "--seed", 20261217));
+	bool withEditor = false;
+	for (int i = 2; i < argc; ++i)
+		if (std::string (argv[i]) == "--editor")
+			withEditor = true;
 	std::setvbuf (stdout, nullptr, _IOLBF, 0);
 
 	const auto module = Host::Module::load (argv[1]);
@@ -314,7 +380,7 @@ int run (int argc, char** argv)
 		Soak soak (module, count, seed);
 		std::printf ("soak: %d instances of %s for %d s at 32X, seed %u\n", count, argv[1], seconds,
 		             seed);
-		clean = soak.run (std::chrono::seconds (seconds));
+		clean = soak.run (std::chrono::seconds (seconds), withEditor);
 	}
 	return clean ? 0 : 1;
 }
