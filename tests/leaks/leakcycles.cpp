@@ -228,6 +228,8 @@ int run (int argc, char** argv)
 		return 1;
 	}
 
+	if (!judgeMemory)
+		std::printf ("resident memory is shown, not judged: LeakSanitizer judges it at exit\n");
 	const auto module = Host::Module::load (argv[1]);
 	bool flat = instanceCycles (module, cycles, warmup);
 	{
