@@ -5,3 +5,6 @@ add_custom_target(docs
   USES_TERMINAL
   COMMENT "Regenerating the pictures in docs/")
 add_dependencies(docs Brakmoor2_3 brakhost brak_docsignal)
+if(TARGET brak_worstblock)
+  add_dependencies(docs brak_worstblock)
+endif()

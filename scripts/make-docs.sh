@@ -2,7 +2,7 @@
 # Regenerates the measured pictures in docs/ from a built bundle: everything is rendered
 # through brakhost, measured with brak_docsignal and drawn with gnuplot.
 #   bash scripts/make-docs.sh [BUILD_DIR]     or     cmake --build build --target docs
-# BUILD_DIR (default build/) must hold a built Brakmoor2_3.vst3, brakhost and
+# BUILD_DIR (default build/) must hold a built Brakmoor2_3.vst3, brakhost, brak_worstblock and
 # brak_docsignal. gnuplot (Debian's gnuplot-nox) is installed if it is missing.
 set -euo pipefail
 
@@ -12,11 +12,12 @@ build="$(cd "${1:-${BRAK_BUILD_DIR:-$repo/build}}" && pwd)"
 bundle="$build/VST3/Brakmoor2_3.vst3"
 host="$build/tools/brakhost"
 signal="$build/tools/brak_docsignal"
+worstblock="$build/bench/brak_worstblock"
 docs="$repo/docs"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for needed in "$bundle" "$host" "$signal"; do
+for needed in "$bundle" "$host" "$signal" "$worstblock"; do
   [ -e "$needed" ] || { echo "make-docs: $needed is missing; build first" >&2; exit 1; }
 done
 if ! command -v gnuplot >/dev/null; then
@@ -170,6 +171,11 @@ unset key
 plot '$work/cpu.dat' using 0:2:xtic(1) with boxes lc rgb "#b8860b", \
      '' using 0:2:(sprintf("%.0fx", \$2)) with labels offset 0,0.8
 GP
+
+echo "make-docs: worst block (a few minutes)"
+"$worstblock" --data "$work" >"$docs/worst-block.md"
+cp "$work/worst-block.dat" "$docs/worst-block.dat"
+bash "$here/plot-worst-block.sh" "$docs/worst-block.dat" "$docs/worst-block.png"
 
 echo "make-docs: editor"
 # The "Bass Grit" preset at a loud moment: about -6 dBFS in, 5 dB of reduction, the

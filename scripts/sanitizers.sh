@@ -2,7 +2,8 @@
 # Checking builds, each in a folder of its own next to the normal build:
 #   build-asan  the plug-in, brakhost and the whole test suite under AddressSanitizer and
 #               UndefinedBehaviorSanitizer, run by ctest
-#   build-tsan  the setState/process race test under ThreadSanitizer
+#   build-tsan  the setState/process race test and a 30 s soak (brak_soak: instances on
+#               two audio threads, state restores, an editor on Xvfb) under ThreadSanitizer
 # Any report ends the program that made it with an error, so the run fails.
 #   bash scripts/sanitizers.sh
 # BRAK_ASAN_DIR and BRAK_TSAN_DIR choose other build folders. BRAK_VST3SDK_BUILD names an
@@ -24,7 +25,7 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stac
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Leaks that third-party libraries keep on purpose (see the file).
 export LSAN_OPTIONS="suppressions=$repo/tests/sanitizers/lsan.supp:print_suppressions=0"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$repo/tests/sanitizers/tsan.supp"
 
 echo "sanitizers: address and undefined behaviour ($asan)"
 cmake -S "$repo" -B "$asan" -G Ninja -DBRAK_SANITIZE=address,undefined "${sdk[@]}" >/dev/null
@@ -35,3 +36,5 @@ echo "sanitizers: threads, the state restore racing the audio thread ($tsan)"
 cmake -S "$repo" -B "$tsan" -G Ninja -DBRAK_SANITIZE=thread "${sdk[@]}" >/dev/null
 cmake --build "$tsan" -j "$(nproc)" --target brak_staterace_test
 "$tsan/tests/brak_staterace_test"
+cmake --build "$tsan" -j "$(nproc)" --target Brakmoor2_3 brak_soak
+"$tsan/tools/brak_soak" "$tsan/VST3/Brakmoor2_3.vst3" --seconds 30 --editor

@@ -17,7 +17,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils imagemagick
   libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev
   libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-keysyms1-dev
-  libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev
+  libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libxres-dev
   libwayland-dev wayland-protocols
   fonts-dejavu-core binutils-mingw-w64-x86-64
   clang libclang-rt-14-dev

@@ -5,6 +5,8 @@
 #include "../parameters/parameterid.h"
 #include "../parameters/parametertable.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace BrakCompressorProVST {
@@ -42,8 +44,14 @@ IPlugView* PLUGIN_API BrakCompressorProController::createView (FIDString name)
 
 tresult PLUGIN_API BrakCompressorProController::setParamNormalized (ParamID tag, ParamValue value)
 {
+	// The same rule as the processor's intake: a non-finite value is dropped and the
+	// parameter keeps what it had, a finite one is held to [0, 1]. The SDK's parameter
+	// clamps with two comparisons that NaN passes, and would then store it for every
+	// editor opened later to read.
+	if (!std::isfinite (value))
+		return kResultFalse;
+	value = std::clamp (value, 0.0, 1.0);
 	const tresult result = EditControllerEx1::setParamNormalized (tag, value);
-	// The editor gets the value as delivered, not the stored (clamped) copy.
 	if (editor)
 		forwardMeterValue (tag, value);
 	return result;

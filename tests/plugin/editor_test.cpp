@@ -277,7 +277,7 @@ TEST_F (EditorTest, MeterValuesReachTheirMetersOnlyWhileAttached)
 	EXPECT_FLOAT_EQ (output->getLeftLevel (), 0.7f);
 	EXPECT_EQ (output->getRightLevel (), 0.f);
 
-	// The editor gets the value as delivered (1.7), the parameter stores it clamped.
+	// Out of range: the parameter and the meter both take it at 1.
 	controller->setParamNormalized (kParamInputLevelL, 1.7);
 	EXPECT_FLOAT_EQ (input->getLeftLevel (), 0.7f);
 	EXPECT_EQ (controller->getParamNormalized (kParamInputLevelL), 1.0);
