@@ -66,7 +66,19 @@ struct XResources
 	long pixmapBytes = 0;
 };
 
-XResources countXResources (Display* display)
+// A client can go between the list of clients and the questions about it (VSTGUI's own
+// connection ends when its last editor closes, and the server tidies up when it gets to
+// it): the server then answers with an error, which Xlib's default handler turns into an
+// exit. Errors are counted instead, and a count that met one is taken again.
+int xErrorsSeen = 0;
+
+int countXError (Display*, XErrorEvent*)
+{
+	++xErrorsSeen;
+	return 0;
+}
+
+XResources countXResourcesOnce (Display* display)
 {
 	XResources total;
 	int clientCount = 0;
@@ -90,6 +102,25 @@ XResources countXResources (Display* display)
 			total.pixmapBytes += static_cast<long> (bytes);
 	}
 	XFree (clients);
+	return total;
+}
+
+XResources countXResources (Display* display)
+{
+	constexpr int kAttempts = 20;
+	const auto previous = XSetErrorHandler (countXError);
+	XResources total;
+	for (int attempt = 0; attempt < kAttempts; ++attempt)
+	{
+		XSync (display, False);
+		xErrorsSeen = 0;
+		total = countXResourcesOnce (display);
+		XSync (display, False);
+		if (xErrorsSeen == 0)
+			break;
+		::usleep (10000);
+	}
+	XSetErrorHandler (previous);
 	return total;
 }
 
