@@ -2,6 +2,8 @@
 // switch, sent with xdotool, reaches the host as an edit of parameter 107, and the
 // window's screenshot matches the offscreen snapshot. Skipped where Xvfb or xdotool is
 // not installed.
+#include "hostlib/privatexserver.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -107,51 +109,6 @@ public:
 	bool finished {false};
 };
 
-// An Xvfb server on a display number it picks itself (-displayfd).
-class VirtualDisplay
-{
-public:
-	explicit VirtualDisplay (const std::string& logFile)
-	{
-		int fds[2];
-		if (::pipe (fds) != 0)
-			return;
-		pid = ::fork ();
-		if (pid == 0)
-		{
-			::close (fds[0]);
-			const int log = ::open (logFile.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			::dup2 (log, 1);
-			::dup2 (log, 2);
-			const std::string fd = std::to_string (fds[1]);
-			::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str (), "-screen", "0", "1280x1024x24",
-			          "-nolisten", "tcp", static_cast<char*> (nullptr));
-			::_exit (127);
-		}
-		::close (fds[1]);
-		// The server writes the number and the newline separately: read up to the newline,
-		// or it fails writing into a closed pipe.
-		std::string number;
-		char c = 0;
-		while (::read (fds[0], &c, 1) == 1 && c != '\n')
-			number += c;
-		::close (fds[0]);
-		if (!number.empty () && c == '\n')
-			name = ":" + number;
-	}
-	~VirtualDisplay ()
-	{
-		if (pid > 0)
-		{
-			::kill (pid, SIGTERM);
-			::waitpid (pid, nullptr, 0);
-		}
-	}
-
-	pid_t pid {-1};
-	std::string name; // empty when the server did not start
-};
-
 struct PixelDifference
 {
 	double meanAbsolute;  // over all channels of all pixels, in 8-bit steps
@@ -203,7 +160,7 @@ TEST (EditorWindow, AClickOnBypassReachesTheHostAndTheWindowLooksLikeTheSnapshot
 	if (!haveProgram ("Xvfb") || !haveProgram ("xdotool"))
 		GTEST_SKIP () << "Xvfb and xdotool are needed for the real-window test";
 	const std::string base = testing::TempDir () + "editorwindow-" + std::to_string (::getpid ());
-	VirtualDisplay display (base + "-xvfb.log");
+	const Host::PrivateXServer display ("1280x1024x24", base + "-xvfb.log");
 	ASSERT_FALSE (display.name.empty ()) << "Xvfb did not start: " << readFile (base + "-xvfb.log");
 	// The server reports its number as it starts listening; wait until a client gets in.
 	const std::string probe =
