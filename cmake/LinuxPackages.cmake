@@ -1,13 +1,18 @@
 # The Linux downloads, both of the bundle as shipped (the module without its debugging
 # information): the Debian package, for /usr/lib/vst3, and the tarball, for installing by
 # hand into ~/.vst3. Written to packages/ in the build folder, where scripts/package.sh
-# collects them into dist/. Their names carry the project version.
+# collects them into dist/. Their names carry the project version, the tarball's also the
+# processor. A cross build (arm64) makes the tarball alone: the package's checks install
+# it with apt and run it in Ardour, which only a native build can do.
 include(${CMAKE_CURRENT_LIST_DIR}/ThirdPartyNotices.cmake)
 
 set(BRAK_DEB_PACKAGE brakmoor2.3-vst3)
 set(BRAK_PACKAGES_DIR ${CMAKE_BINARY_DIR}/packages)
-set(BRAK_DEB_FILE ${BRAK_PACKAGES_DIR}/${BRAK_DEB_PACKAGE}_${PROJECT_VERSION}_amd64.deb)
-set(BRAK_TARBALL_FILE ${BRAK_PACKAGES_DIR}/Brakmoor2_3-${PROJECT_VERSION}-linux-x86_64.tar.gz)
+if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(BRAK_DEB_FILE ${BRAK_PACKAGES_DIR}/${BRAK_DEB_PACKAGE}_${PROJECT_VERSION}_amd64.deb)
+endif()
+set(BRAK_TARBALL_FILE
+    ${BRAK_PACKAGES_DIR}/Brakmoor2_3-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
 set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
 # A download of an earlier version left in packages/ would be gathered with the new ones.
@@ -20,8 +25,11 @@ set(_work ${CMAKE_BINARY_DIR}/packaging)
 set(_shipped ${_work}/bundle/${BRAK_BUNDLE_NAME})
 set(_shipped_stamp ${_work}/bundle.stamp)
 
-find_program(BRAK_STRIP NAMES strip REQUIRED)
-find_program(BRAK_DPKG_DEB dpkg-deb REQUIRED)
+# The strip of the target's binutils (a cross build's toolchain names its own).
+set(BRAK_STRIP ${CMAKE_STRIP})
+if(BRAK_DEB_FILE)
+  find_program(BRAK_DPKG_DEB dpkg-deb REQUIRED)
+endif()
 find_program(BRAK_DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
 
 # Every file of both packages is dated by the newest changelog entry, as Debian's own
@@ -43,22 +51,24 @@ add_custom_command(OUTPUT ${_shipped_stamp}
   COMMENT "Stripping the shipped bundle"
   VERBATIM)
 
-add_custom_command(OUTPUT ${BRAK_DEB_FILE}
-  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
-          bash ${_packaging}/debian/make-deb.sh ${_shipped} ${BRAK_DEB_PACKAGE} ${PROJECT_VERSION}
-          ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${_work}/deb ${BRAK_DEB_FILE}
-  DEPENDS ${_shipped_stamp} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
-          ${_packaging}/debian/changelog ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
-  COMMENT "Packing ${BRAK_DEB_FILE}"
-  VERBATIM)
+if(BRAK_DEB_FILE)
+  add_custom_command(OUTPUT ${BRAK_DEB_FILE}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
+            bash ${_packaging}/debian/make-deb.sh ${_shipped} ${BRAK_DEB_PACKAGE} ${PROJECT_VERSION}
+            ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${_work}/deb ${BRAK_DEB_FILE}
+    DEPENDS ${_shipped_stamp} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
+            ${_packaging}/debian/changelog ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
+    COMMENT "Packing ${BRAK_DEB_FILE}"
+    VERBATIM)
+endif()
 
 add_custom_command(OUTPUT ${BRAK_TARBALL_FILE}
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
-          bash ${_packaging}/linux/make-tarball.sh ${_shipped} ${_packaging}/eula.txt
+          bash ${_packaging}/linux/make-tarball.sh ${_shipped} ${BRAK_ARCH_DIR} ${_packaging}/eula.txt
           ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE}
   DEPENDS ${_shipped_stamp} ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
           ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
   COMMENT "Packing ${BRAK_TARBALL_FILE}"
   VERBATIM)
 
-add_custom_target(brak_linux_packages ALL DEPENDS ${BRAK_DEB_FILE} ${BRAK_TARBALL_FILE})
+add_custom_target(brak_linux_packages ALL DEPENDS ${BRAK_TARBALL_FILE} ${BRAK_DEB_FILE})

@@ -3,6 +3,8 @@
 # Debian's archive. Safe to run again: it only installs what is missing.
 #   bash scripts/setup.sh            the Linux build and its tests
 #   bash scripts/setup.sh windows    also the Windows cross build and Wine
+#   bash scripts/setup.sh arm64      also the Linux arm64 cross build and qemu
+#   bash scripts/setup.sh windows arm64   both
 # The VST 3 SDK is not installed: the build compiles it from its sources (../shared/sdk).
 set -euo pipefail
 
@@ -25,12 +27,35 @@ packages=(
   # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it
   dpkg-dev lintian
 )
-if [ "${1:-}" = windows ]; then
+want_windows=no
+want_arm64=no
+for mode in "$@"; do
+  case "$mode" in
+    windows) want_windows=yes ;;
+    arm64) want_arm64=yes ;;
+    *) echo "setup: unknown mode '$mode' (windows, arm64)" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$want_windows" = yes ]; then
   # MinGW-w64 with the posix thread model (VSTGUI needs std::thread and std::mutex), Wine
   # with its fonts, and Vulkan in software (lavapipe), which Wine draws editors with.
   # NSIS builds the Windows installer.
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine fonts-wine
              libvulkan1 mesa-vulkan-drivers nsis)
+fi
+if [ "$want_arm64" = yes ]; then
+  # Debian's cross compiler for aarch64, the arm64 builds of the libraries that VSTGUI and
+  # the checks link against, installed beside the machine's own through multiarch, and
+  # qemu's user-mode emulator, which runs the arm64 programs of the checks.
+  packages+=(crossbuild-essential-arm64 qemu-user)
+  arm64_libraries=(libgtest-dev libsndfile1-dev
+    libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev
+    libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-keysyms1-dev
+    libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libwayland-dev)
+  for p in "${arm64_libraries[@]}"; do
+    packages+=("$p:arm64")
+  done
 fi
 
 # Earlier versions of this script took the SDK package from Debian unstable through these
@@ -42,14 +67,23 @@ for old in /etc/apt/sources.list.d/brakmoor-sid.sources /etc/apt/preferences.d/b
   fi
 done
 
+update_needed=no
+if [ "$want_arm64" = yes ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "setup: adding the arm64 architecture (multiarch)"
+  $SUDO dpkg --add-architecture arm64
+  update_needed=yes
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep "install ok installed" >/dev/null || missing+=("$p")
 done
 
+if [ "${#missing[@]}" -gt 0 ] || [ "$update_needed" = yes ]; then
+  $SUDO apt-get update -qq
+fi
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 echo "setup: ready"

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs the whole test suite: Linux, then the
-# Windows build under Wine, then the checking builds.
+# Windows build under Wine and the Linux arm64 build under qemu, then the checking builds.
 #   bash scripts/test.sh
 # BRAK_BUILD_DIR chooses another build folder (default: build/ in the repository),
-# BRAK_WINDOWS_BUILD_DIR the Windows one (default: build-windows/).
+# BRAK_WINDOWS_BUILD_DIR the Windows one (default: build-windows/), BRAK_ARM64_BUILD_DIR
+# the arm64 one (default: build-arm64/).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 build="${BRAK_BUILD_DIR:-$repo/build}"
 windows="${BRAK_WINDOWS_BUILD_DIR:-$repo/build-windows}"
+arm64="${BRAK_ARM64_BUILD_DIR:-$repo/build-arm64}"
 
-bash "$repo/scripts/setup.sh" windows
+bash "$repo/scripts/setup.sh" windows arm64
 cmake -S "$repo" -B "$build" -G Ninja -DBRAK_REQUIRE_ALL_TESTS=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
@@ -21,8 +23,15 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 BRAK_WINDOWS_BUILD_DIR="$windows" BRAK_LINUX_BUILD_DIR="$build" \
   bash "$repo/scripts/build-windows.sh"
 ctest --test-dir "$windows" --output-on-failure -j "$(nproc)"
-# The downloads, made and checked by the two builds above, gathered into dist/.
-BRAK_BUILD_DIR="$build" BRAK_WINDOWS_BUILD_DIR="$windows" bash "$repo/scripts/package.sh"
+
+# Linux arm64: the cross build and its checks under qemu; the render comparison reads the
+# x86_64 build above.
+BRAK_ARM64_BUILD_DIR="$arm64" BRAK_LINUX_BUILD_DIR="$build" bash "$repo/scripts/build-arm64.sh"
+ctest --test-dir "$arm64" --output-on-failure -j "$(nproc)"
+
+# The downloads, made and checked by the three builds above, gathered into dist/.
+BRAK_BUILD_DIR="$build" BRAK_WINDOWS_BUILD_DIR="$windows" BRAK_ARM64_BUILD_DIR="$arm64" \
+  bash "$repo/scripts/package.sh"
 
 # The checking builds: the suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the state race under ThreadSanitizer, and the fuzz targets (each in its own folder). They

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Packs the Linux bundle for people who install by hand: one folder named after the
 # release, holding the bundle, the install note, the licence and the notices.
-#   make-tarball.sh BUNDLE EULA NOTICES WORK_DIR OUTPUT.tar.gz
-# The folder inside is named as the tarball (which carries the version).
+#   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz
+# ARCH_DIR is the bundle's module folder (x86_64-linux, aarch64-linux); the install note
+# names its processor. The folder inside is named as the tarball (which carries the
+# version).
 # Files are stored with root as owner and, with SOURCE_DATE_EPOCH set, its date, so that
 # the same sources give the same tarball.
 set -euo pipefail
 
 bundle=$1
-eula=$2
-notices=$3
-work=$4
-output=$5
+arch_dir=$2
+eula=$3
+notices=$4
+work=$5
+output=$6
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top=$(basename "$output" .tar.gz)
@@ -19,7 +22,14 @@ top=$(basename "$output" .tar.gz)
 rm -rf "$work"
 mkdir -p "$work/$top"
 cp -R "$bundle" "$work/$top/"
-cp "$here/INSTALL.txt" "$work/$top/INSTALL.txt"
+# The note's title names the processor, underlined to its length.
+processor=${arch_dir%-linux}
+title="Brakmoor 2.3 for Linux ($processor), by Orvane Audio"
+{
+	printf '%s\n' "$title"
+	printf '%*s\n' "${#title}" '' | tr ' ' '='
+	tail -n +3 "$here/INSTALL.txt"
+} >"$work/$top/INSTALL.txt"
 cp "$eula" "$work/$top/LICENCE.txt"
 cp "$notices" "$work/$top/THIRD-PARTY-NOTICES.txt"
 find "$work/$top" -type d -exec chmod 0755 {} +

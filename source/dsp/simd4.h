@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // Four-lane float vectors through the compiler's vector extensions: on x86_64 they become
-// SSE2 (always present there), elsewhere whatever the target offers, without intrinsics
-// of one instruction set in the DSP code.
+// SSE2 and on arm64 NEON (each always present there), elsewhere whatever the target
+// offers, without intrinsics of one instruction set in the DSP code.
 namespace BrakCompressorProVST {
 namespace simd {
 
@@ -45,7 +45,9 @@ inline f4 abs (f4 v) { return fromBits (bits (v) & 0x7fffffff); }
 // are single instructions: MINPS a, b is exactly a < b ? a : b and MAXPS a, b is
 // a > b ? a : b, NaN and signed zeros included, where the compiler would otherwise emit a
 // comparison and a blend, twice the latency on the tangent's chain. The 8-lane forms are
-// instantiated only in the units built for AVX.
+// instantiated only in the units built for AVX. Other processors take the comparison and
+// choice: NEON's FMIN and FMAX differ from the rule for signed zeros (and FMINNM for
+// NaN), and every platform must give the same bits.
 template <typename V>
 inline V atMost (V v, V limit)
 {

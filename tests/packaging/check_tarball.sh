@@ -2,14 +2,20 @@
 # The tarball as a user takes it: one folder named as the tarball, holding the bundle,
 # the install note, the licence and the notices, all owned by root. Then the install
 # note's own commands for ~/.vst3 are run (in a private HOME), the plug-in is loaded from
-# there by our host, and the note's removal command takes it away again.
-#   check_tarball.sh TARBALL BUNDLE_NAME BRAKHOST WORK_DIR
+# there by a host program, and the note's removal command takes it away again.
+#   check_tarball.sh TARBALL BUNDLE_NAME ARCH_DIR WORK_DIR LOADER...
+# ARCH_DIR is the bundle's module folder (x86_64-linux, aarch64-linux). LOADER is the
+# command that loads the installed bundle, given as its last argument, and must print
+# the plug-in's name: our host's `brakhost info`, or the SDK's validator (under qemu for
+# a cross build).
 set -euo pipefail
 
 tarball="$(realpath "$1")"
 bundle_name=$2
-brakhost=$3
+arch_dir=$3
 work=$4
+shift 4
+loader=("$@")
 top=$(basename "$tarball" .tar.gz)
 
 failures=0
@@ -25,7 +31,7 @@ while read -r mode owner size date time name; do
 	esac
 done <<<"$listing"
 for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
-	"$bundle_name/Contents/x86_64-linux/Brakmoor2_3.so" \
+	"$bundle_name/Contents/$arch_dir/Brakmoor2_3.so" \
 	"$bundle_name/Contents/Resources/moduleinfo.json" \
 	"$bundle_name/Contents/Resources/background.png"; do
 	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
@@ -53,8 +59,8 @@ echo "install note, remove:  $remove_commands"
 
 installed="$work/home/.vst3/$bundle_name"
 (cd "$work/$top" && HOME="$work/home" bash -euc "$install_commands")
-if [ -f "$installed/Contents/x86_64-linux/Brakmoor2_3.so" ]; then
-	info=$("$brakhost" info "$installed" 2>&1) || fail "brakhost cannot load $installed: $info"
+if [ -f "$installed/Contents/$arch_dir/Brakmoor2_3.so" ]; then
+	info=$("${loader[@]}" "$installed" 2>&1) || fail "${loader[*]} cannot load $installed: $info"
 	grep -q "Brakmoor 2.3" <<<"$info" || fail "the loaded module does not describe Brakmoor 2.3"
 else
 	fail "the install note's commands did not put the bundle in ~/.vst3"

@@ -4,6 +4,7 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#include <cstdint>
 
 #include <cmath>
 #include <vector>
@@ -14,24 +15,42 @@ using namespace BrakCompressorProVST::Testing;
 
 namespace {
 
+// The floating-point control register of the processor and the modes a host may leave
+// in it: MXCSR on x86 (flush-to-zero, denormals-are-zero), FPCR on arm64 (flush-to-zero,
+// default NaN).
 #if defined(__SSE__)
+#define BRAK_TEST_FLOAT_CONTROL 1
+using ControlWord = unsigned int;
+ControlWord readControl () { return _mm_getcsr (); }
+void writeControl (ControlWord w) { _mm_setcsr (w); }
+constexpr ControlWord kHostModes[] = {0x1F80u, 0x1F80u | 0x8000u | 0x0040u, 0x1F80u | 0x0040u};
+#elif defined(__aarch64__)
+#define BRAK_TEST_FLOAT_CONTROL 1
+using ControlWord = uint64_t;
+ControlWord readControl ()
+{
+	ControlWord w;
+	asm volatile ("mrs %0, fpcr" : "=r"(w));
+	return w;
+}
+void writeControl (ControlWord w) { asm volatile ("msr fpcr, %0" : : "r"(w)); }
+constexpr ControlWord kHostModes[] = {0, uint64_t (1) << 24, uint64_t (1) << 25};
+#endif
 
-constexpr unsigned int kFlushToZero = 0x8000;
-constexpr unsigned int kDenormalsAreZero = 0x0040;
+#if defined(BRAK_TEST_FLOAT_CONTROL)
 
 TEST (Denormals, HostFloatingPointModeIsBackAfterEachBlock)
 {
 	ProcessorHarness p;
 	const std::vector<float> audio (256, 0.5f);
-	const unsigned int original = _mm_getcsr ();
-	for (const unsigned int mode : {0x1F80u, 0x1F80u | kFlushToZero | kDenormalsAreZero,
-	                                0x1F80u | kDenormalsAreZero})
+	const ControlWord original = readControl ();
+	for (const ControlWord mode : kHostModes)
 	{
 		SCOPED_TRACE (mode);
-		_mm_setcsr (mode);
+		writeControl (mode);
 		p.render (audio, audio);
-		const unsigned int after = _mm_getcsr ();
-		_mm_setcsr (original);
+		const ControlWord after = readControl ();
+		writeControl (original);
 		EXPECT_EQ (after, mode);
 	}
 }
@@ -61,7 +80,7 @@ TEST (Denormals, EnvelopeDecaysToZeroInALongSilence)
 
 TEST (Denormals, HostFloatingPointModeIsBackAfterEachBlock)
 {
-	GTEST_SKIP () << "MXCSR checks on x86 only";
+	GTEST_SKIP () << "no known floating-point control register on this processor";
 }
 
 #endif

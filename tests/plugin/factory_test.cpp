@@ -300,15 +300,24 @@ void unbalancedExit ()
 	s.finish ();
 }
 
+// Each scenario runs in a child whose module counts no test before it has touched: a
+// freshly started copy of this program. Under an emulator the program cannot be started
+// again (the kernel does not know how to run it); ctest sets BRAK_FORK_DEATH_TESTS there
+// and runs every test in a process of its own, so a forked child is just as fresh.
+void inFreshChild ()
+{
+	GTEST_FLAG_SET (death_test_style, std::getenv ("BRAK_FORK_DEATH_TESTS") ? "fast" : "threadsafe");
+}
+
 TEST (ModuleEntryTest, NestedEntriesInitialiseOnceAndTheLastExitTerminates)
 {
-	GTEST_FLAG_SET (death_test_style, "threadsafe"); // a freshly started child
+	inFreshChild ();
 	EXPECT_EXIT (nestedEntriesAndExits (), ::testing::ExitedWithCode (0), "");
 }
 
 TEST (ModuleEntryTest, UnbalancedExitIsRefusedAndLeavesTheCountIntact)
 {
-	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	inFreshChild ();
 	EXPECT_EXIT (unbalancedExit (), ::testing::ExitedWithCode (0), "");
 }
 

@@ -6,7 +6,8 @@
 //   brak_rendertable compare A B [LIMIT]   case by case: bit-identical or the largest
 //                                          difference; fails above LIMIT (default 1e-6)
 //
-// Built for Linux and for Windows from the same source; the Windows build runs under Wine.
+// Built for Linux (x86_64 and arm64) and for Windows from the same source; the cross builds
+// run it under their emulators (qemu, Wine).
 // Nothing here depends on the platform beyond the module loader, so any difference in the
 // outputs comes from the plug-in (its compiler, maths library or run-time choices).
 #include "hostlib/hosterror.h"
