@@ -45,11 +45,11 @@ if [ "$want_windows" = yes ]; then
              libvulkan1 mesa-vulkan-drivers nsis)
 fi
 if [ "$want_arm64" = yes ]; then
-  # Debian's cross compiler for aarch64, the arm64 builds of the libraries that VSTGUI and
-  # the checks link against, installed beside the machine's own through multiarch, and
-  # qemu's user-mode emulator, which runs the arm64 programs of the checks.
+  # Debian's cross compiler for aarch64, the arm64 builds of the libraries that VSTGUI, the
+  # checks and the benchmarks link against, installed beside the machine's own through
+  # multiarch, and qemu's user-mode emulator, which runs the arm64 programs of the checks.
   packages+=(crossbuild-essential-arm64 qemu-user)
-  arm64_libraries=(libgtest-dev libsndfile1-dev
+  arm64_libraries=(libgtest-dev libbenchmark-dev libsndfile1-dev
     libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev
     libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-keysyms1-dev
     libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libwayland-dev)
