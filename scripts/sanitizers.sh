@@ -2,7 +2,7 @@
 # Checking builds, each in a folder of its own next to the normal build:
 #   build-asan  the plug-in, brakhost and the whole test suite under AddressSanitizer and
 #               UndefinedBehaviorSanitizer, run by ctest
-#   build-tsan  the setState/process race test and a 30 s soak (brak_soak: instances on
+#   build-tsan  the setState/process race test and a 60 s soak (brak_soak: instances on
 #               two audio threads, state restores, an editor on Xvfb) under ThreadSanitizer
 # Any report ends the program that made it with an error, so the run fails.
 #   bash scripts/sanitizers.sh
@@ -37,4 +37,4 @@ cmake -S "$repo" -B "$tsan" -G Ninja -DBRAK_SANITIZE=thread "${sdk[@]}" >/dev/nu
 cmake --build "$tsan" -j "$(nproc)" --target brak_staterace_test
 "$tsan/tests/brak_staterace_test"
 cmake --build "$tsan" -j "$(nproc)" --target Brakmoor2_3 brak_soak
-"$tsan/tools/brak_soak" "$tsan/VST3/Brakmoor2_3.vst3" --seconds 30 --editor
+"$tsan/tools/brak_soak" "$tsan/VST3/Brakmoor2_3.vst3" --seconds 60 --editor
