@@ -28,9 +28,10 @@ packages=(
 if [ "${1:-}" = windows ]; then
   # MinGW-w64 with the posix thread model (VSTGUI needs std::thread and std::mutex), Wine
   # with its fonts, and Vulkan in software (lavapipe), which Wine draws editors with.
-  # NSIS builds the Windows installer.
+  # NSIS builds the Windows installer. xrestop counts the X resources of Wine's connections
+  # in the Windows leak cycles.
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine fonts-wine
-             libvulkan1 mesa-vulkan-drivers nsis)
+             libvulkan1 mesa-vulkan-drivers nsis xrestop)
 fi
 
 # Earlier versions of this script took the SDK package from Debian unstable through these

@@ -33,6 +33,15 @@ inline int option (int argc, char** argv, const std::string& name, int fallback)
 	return fallback;
 }
 
+// The text after "--name" among the arguments after the bundle, or empty.
+inline std::string textOption (int argc, char** argv, const std::string& name)
+{
+	for (int i = 2; i + 1 < argc; ++i)
+		if (argv[i] == name)
+			return argv[i + 1];
+	return {};
+}
+
 // Whether the flag "--name" is among the arguments after the bundle.
 inline bool flag (int argc, char** argv, const std::string& name)
 {

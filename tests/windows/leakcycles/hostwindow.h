@@ -39,7 +39,8 @@ private:
 };
 
 // IPlugFrame: a view's own resize request resizes the host window, then the view.
-class HostWindowFrame : public Steinberg::U::Implements<Steinberg::U::Directly<Steinberg::IPlugFrame>>
+class HostWindowFrame
+: public Steinberg::U::Implements<Steinberg::U::Directly<Steinberg::IPlugFrame>>
 {
 public:
 	explicit HostWindowFrame (HostWindow& window) : window (window) {}

@@ -6,13 +6,17 @@
 // allocations) every count this process can take of what it holds must stay where it was.
 //
 //   brak_leakcycles_windows.exe BUNDLE [--cycles N] [--editor-cycles N] [--warmup N]
+//                               [--outside-count FOLDER]
 //
-// --editor-cycles defaults to --cycles. Meant to run under Wine as well as on Windows:
-// each counter is probed first (processcounters.h), and only those the system really
-// provides are judged; the others are listed as not provided.
+// --editor-cycles defaults to --cycles. With --outside-count, a program outside counts
+// the X server's resources at the editor cycles' points of measurement (outsidecount.h).
+// Meant to run under Wine as well as on Windows: each counter is probed first
+// (processcounters.h), and only those the system really provides are judged; the others
+// are listed as not provided.
 //
 // Exit 0 when flat, 1 when something grew or the editor was never seen, 2 on bad use.
 #include "hostwindow.h"
+#include "outsidecount.h"
 #include "processcounters.h"
 
 #include "brakhost/editorsession.h"
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,9 +109,10 @@ struct Measured
 	Counts warm, open, end;
 };
 
+// atMeasurement ("warm" or "end") is called just before the counts are taken.
 template <typename Cycle>
 Measured runCycles (int cycles, int warmup, const std::vector<Host::ProcessCounter>& counters,
-                    Cycle&& cycle)
+                    Cycle&& cycle, const std::function<void (const char*)>& atMeasurement = {})
 {
 	Measured m;
 	m.cycles = cycles;
@@ -116,6 +122,8 @@ Measured runCycles (int cycles, int warmup, const std::vector<Host::ProcessCount
 	{
 		if (i == warmup)
 		{
+			if (atMeasurement)
+				atMeasurement ("warm");
 			m.warm = Host::readProcessCounters (counters);
 			warmTime = Clock::now ();
 		}
@@ -124,6 +132,8 @@ Measured runCycles (int cycles, int warmup, const std::vector<Host::ProcessCount
 			m.open = std::move (open);
 	}
 	const double seconds = std::chrono::duration<double> (Clock::now () - warmTime).count ();
+	if (atMeasurement && cycles > warmup)
+		atMeasurement ("end");
 	m.end = Host::readProcessCounters (counters);
 	if (m.warm.empty ()) // fewer cycles than warm-up ones: nothing to judge against
 		m.warm = m.end;
@@ -198,7 +208,7 @@ int run (int argc, char** argv)
 	if (argc < 2)
 	{
 		std::fprintf (stderr, "usage: brak_leakcycles_windows BUNDLE [--cycles N] "
-		                      "[--editor-cycles N] [--warmup N]\n");
+		                      "[--editor-cycles N] [--warmup N] [--outside-count FOLDER]\n");
 		return 2;
 	}
 	// Line by line, so that a crash still leaves what was measured before it.
@@ -206,6 +216,7 @@ int run (int argc, char** argv)
 	const int cycles = LeakCycles::option (argc, argv, "--cycles", 1000);
 	const int editorCycles = LeakCycles::option (argc, argv, "--editor-cycles", cycles);
 	const int warmup = LeakCycles::option (argc, argv, "--warmup", 20);
+	const Host::OutsideCount outside (LeakCycles::textOption (argc, argv, "--outside-count"));
 
 	// As a host does before it opens editors (VSTGUI's drag and drop needs OLE).
 	if (FAILED (OleInitialize (nullptr)))
@@ -223,10 +234,18 @@ int run (int argc, char** argv)
 		Host::PluginInstance plugin (module);
 		if (!plugin.controller ())
 			throw Host::HostError ("the plug-in has no edit controller, so it has no editor");
-		const Measured editors =
-		    runCycles (editorCycles, warmup, counters, [&] (int i, bool countWhileOpen) {
+		bool outsideAnswered = true;
+		const Measured editors = runCycles (
+		    editorCycles, warmup, counters,
+		    [&] (int i, bool countWhileOpen) {
 			    return editorCycle (*plugin.controller (), i, counters, countWhileOpen);
-		    });
+		    },
+		    [&] (const char* point) { outsideAnswered = outside.wait (point) && outsideAnswered; });
+		if (!outsideAnswered)
+		{
+			std::printf ("the count outside did not answer\n");
+			flat = false;
+		}
 		const long allowance = underWine () ? kWineEditorAllowanceKiBPerCycle : 0;
 		flat = report ("editor", editors, counters, allowance) && flat;
 		if (!editorSeen (editors, counters))

@@ -25,9 +25,14 @@ constexpr uintptr_t kHandleTableSize = 1u << 16;
 // this many unused slots in a row end the walk.
 constexpr uintptr_t kHandleGapEndingWalk = 4096;
 
-long gdiObjects () { return static_cast<long> (GetGuiResources (GetCurrentProcess (), GR_GDIOBJECTS)); }
+long guiResources (DWORD kind)
+{
+	return static_cast<long> (GetGuiResources (GetCurrentProcess (), kind));
+}
 
-long userObjects () { return static_cast<long> (GetGuiResources (GetCurrentProcess (), GR_USEROBJECTS)); }
+long gdiObjects () { return guiResources (GR_GDIOBJECTS); }
+
+long userObjects () { return guiResources (GR_USEROBJECTS); }
 
 long handleCount ()
 {
