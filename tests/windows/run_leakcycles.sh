@@ -17,6 +17,8 @@ bundle=$3
 out=$4
 shift 4
 x_slack=8
+command -v xrestop >/dev/null ||
+	{ echo "FAIL: xrestop is missing (bash scripts/setup.sh windows installs it)" >&2; exit 1; }
 sync="$out/sync"
 mkdir -p "$out"
 rm -rf "$sync"
