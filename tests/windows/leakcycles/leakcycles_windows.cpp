@@ -158,7 +158,7 @@ bool report (const char* what, const Measured& m, const std::vector<Host::Proces
 	if (allowanceKiB > 0)
 		std::printf ("  memory bounds include %ld KiB a cycle that Wine's Direct2D keeps by itself\n",
 		             allowanceKiB);
-	std::printf ("  %-42s %10s %10s %10s %8s %7s  %s\n", "counter", "warm",
+	std::printf ("  %-44s %10s %10s %10s %8s %7s  %s\n", "counter", "warm",
 	             m.open.empty () ? "" : "open", "end", "growth", "bound", "");
 	bool flat = true;
 	for (size_t c = 0; c < counters.size (); ++c)
@@ -167,7 +167,7 @@ bool report (const char* what, const Measured& m, const std::vector<Host::Proces
 		const std::string name = counter.name + (counter.unit.empty () ? "" : ", " + counter.unit);
 		if (!counter.provided)
 		{
-			std::printf ("  %-42s %10s %10s %10s %8s %7s  not provided\n", name.c_str (), "-", "",
+			std::printf ("  %-44s %10s %10s %10s %8s %7s  not provided\n", name.c_str (), "-", "",
 			             "-", "", "");
 			continue;
 		}
@@ -176,7 +176,7 @@ bool report (const char* what, const Measured& m, const std::vector<Host::Proces
 		const bool ok = growth <= bound;
 		flat = flat && ok;
 		const std::string open = m.open.empty () ? "" : std::to_string (m.open[c]);
-		std::printf ("  %-42s %10ld %10s %10ld %+8ld %7ld  %s\n", name.c_str (), m.warm[c],
+		std::printf ("  %-44s %10ld %10s %10ld %+8ld %7ld  %s\n", name.c_str (), m.warm[c],
 		             open.c_str (), m.end[c], growth, bound, ok ? "flat" : "GREW");
 	}
 	return flat;

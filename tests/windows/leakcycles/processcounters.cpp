@@ -55,6 +55,15 @@ long privateKiB ()
 	return memoryCounters (counters) ? static_cast<long> (counters.PrivateUsage / 1024) : -1;
 }
 
+// The memory the process has committed for itself (Windows documents it as equal to
+// PrivateUsage). Wine leaves PrivateUsage at 0 but fills this in: the process's own
+// anonymous resident memory, without the mapped files of its DLLs.
+long pagefileKiB ()
+{
+	PROCESS_MEMORY_COUNTERS_EX counters;
+	return memoryCounters (counters) ? static_cast<long> (counters.PagefileUsage / 1024) : -1;
+}
+
 long workingSetKiB ()
 {
 	PROCESS_MEMORY_COUNTERS_EX counters;
@@ -219,6 +228,7 @@ const CounterRow kCounters[] = {
     {"USER objects (GetGuiResources)", "", kObjectSlack, Probe::user, userObjects},
     {"handles (GetProcessHandleCount)", "", kObjectSlack, Probe::handles, handleCount},
     {"private bytes (GetProcessMemoryInfo)", "KiB", kMemoryBoundKiB, Probe::memory, privateKiB},
+    {"pagefile usage (GetProcessMemoryInfo)", "KiB", kMemoryBoundKiB, Probe::memory, pagefileKiB},
     {"working set (GetProcessMemoryInfo)", "KiB", kMemoryBoundKiB, Probe::memory, workingSetKiB},
     {"GDI objects (GDI handle table walk)", "", kObjectSlack, Probe::gdi, gdiTableObjects},
     {"windows (EnumWindows, message-only)", "", kObjectSlack, Probe::user, ownWindows},

@@ -1,9 +1,9 @@
 #pragma once
 
 // What this process holds, as Windows counts it: GDI and USER objects, kernel handles,
-// private bytes and working set, each through the API a Windows developer would ask, and
-// three counts of our own that walk what Wine keeps in the process (its GDI handle table,
-// the windows it knows, the handle table) for the counts Wine does not give.
+// private bytes, pagefile usage and working set, each through the API a Windows developer
+// would ask, and three counts of our own that walk what Wine keeps in the process (its GDI
+// handle table, the windows it knows, the handle table) for the counts Wine does not give.
 //
 // Wine implements some of these APIs as stubs that return 0 or a constant. So no counter
 // is taken on trust: each is probed at start by making objects of its kind (brushes,
