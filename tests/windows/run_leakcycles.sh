@@ -51,9 +51,11 @@ count_x () {
 }
 
 # A Wine session of its own: one started without a display (by another check) would give
-# the program no windows.
+# the program no windows. Appended to: Wine's own processes, which stay a while after the
+# program, write into the same file.
+: >"$out/leakcycles.log"
 "$wine_run" --own-session "$program" "$bundle" --outside-count "$sync" "$@" \
-	>"$out/leakcycles.log" 2>&1 &
+	>>"$out/leakcycles.log" 2>&1 &
 run=$!
 printed=0
 show_new_lines () {
