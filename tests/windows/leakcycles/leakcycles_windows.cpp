@@ -47,14 +47,16 @@ using Counts = std::vector<long>;
 // each resize: enough for a first paint, short enough for a thousand cycles.
 constexpr auto kPumpAfterAttach = std::chrono::milliseconds (5);
 constexpr auto kPumpAfterResize = std::chrono::milliseconds (5);
-// Under Wine 8, Direct2D itself keeps memory for every window render target that paths
-// and text are drawn into: a bare program drawing one path into each of two render
-// targets a cycle keeps 112 KiB a cycle, and our editor's cycles keep about 330 KiB (none
-// when the editor is opened and closed without being painted). Memory of editor cycles
-// is allowed this much a cycle on top of the bound there; a leaked frame, picture or
-// Direct2D device (2.6 MB for a picture of the editor, 9 MB for what VSTGUI kept per
-// opening before cmake/sdk-patches/10) still exceeds it.
-constexpr long kWineEditorAllowanceKiBPerCycle = 512;
+// Under Wine 8, Direct2D itself keeps memory for every window render target that text
+// and paths are drawn into, and more the longer it runs: a bare program (no VSTGUI, no
+// plug-in) drawing some text and one path into two window render targets a cycle grew
+// 1.6 MB a cycle over its first 200 cycles, faster later; our editor's cycles grow 0.3 MB
+// a cycle over the first hundred and 1.2 MB a cycle on average over a thousand (none when
+// the editor is opened and closed without being painted). Memory of editor cycles is
+// allowed this much a cycle on top of the bound there, so that only leaks larger than
+// Wine's own are seen: a leaked picture of the editor (2.6 MB) or Direct2D device (9 MB
+// a cycle, what VSTGUI kept before cmake/sdk-patches/10) still exceeds it.
+constexpr long kWineEditorAllowanceKiBPerCycle = 2048;
 // Meter values delivered while the editor is open, so that the meters draw as in use.
 const std::vector<double> kMeterValues = {0.3, 0.5, 0.8, 0.7, 0.75, 0.65};
 
