@@ -40,9 +40,10 @@ done
 if [ "$want_windows" = yes ]; then
   # MinGW-w64 with the posix thread model (VSTGUI needs std::thread and std::mutex), Wine
   # with its fonts, and Vulkan in software (lavapipe), which Wine draws editors with.
-  # NSIS builds the Windows installer.
+  # NSIS builds the Windows installer. xrestop counts the X resources of Wine's connections
+  # in the Windows leak cycles.
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine fonts-wine
-             libvulkan1 mesa-vulkan-drivers nsis)
+             libvulkan1 mesa-vulkan-drivers nsis xrestop)
 fi
 if [ "$want_arm64" = yes ]; then
   # Debian's cross compiler for aarch64, the arm64 builds of the libraries that VSTGUI, the

@@ -24,6 +24,7 @@
 #include "hostlib/module.h"
 #include "hostlib/plugininstance.h"
 #include "hostlib/privatexserver.h"
+#include "cycleplan.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
@@ -45,9 +46,6 @@ using namespace Steinberg;
 constexpr long kRssGrowthBoundKiB = 8 * 1024;
 constexpr long kXResourceSlack = 8;
 constexpr int kSkipped = 77;
-// Editor sizes the view is resized through between openings: half, one and a half and
-// one times its own size, as a user drags the window's corner.
-constexpr double kResizeFactors[] = {0.5, 1.5, 1.0};
 
 long residentKiB ()
 {
@@ -165,9 +163,7 @@ XResources editorCycle (Display* x, Host::PluginInstance& plugin, int index)
 		});
 		session.attach (reinterpret_cast<void*> (window));
 
-		const double factor = kResizeFactors[static_cast<size_t> (index) % std::size (kResizeFactors)];
-		ViewRect wanted (0, 0, static_cast<int32> (size.getWidth () * factor),
-		                 static_cast<int32> (size.getHeight () * factor));
+		ViewRect wanted = LeakCycles::resizedSize (size, index);
 		if (session.view ().checkSizeConstraint (&wanted) == kResultTrue)
 		{
 			XResizeWindow (x, window, static_cast<unsigned> (wanted.getWidth ()),
@@ -220,14 +216,6 @@ bool editorCycles (Host::PluginInstance& plugin, Display* x, int cycles, int war
 	       endX.pixmapBytes <= warmX.pixmapBytes;
 }
 
-int argument (int argc, char** argv, const std::string& name, int fallback)
-{
-	for (int i = 2; i + 1 < argc; ++i)
-		if (argv[i] == name)
-			return std::atoi (argv[i + 1]);
-	return fallback;
-}
-
 int run (int argc, char** argv)
 {
 	if (argc < 2)
@@ -237,11 +225,9 @@ int run (int argc, char** argv)
 	}
 	// Line by line, so that a crash still leaves what was measured before it.
 	std::setvbuf (stdout, nullptr, _IOLBF, 0);
-	const int cycles = argument (argc, argv, "--cycles", 1000);
-	const int warmup = argument (argc, argv, "--warmup", 20);
-	for (int i = 2; i < argc; ++i)
-		if (std::string (argv[i]) == "--memory-by-sanitizer")
-			judgeMemory = false;
+	const int cycles = LeakCycles::option (argc, argv, "--cycles", 1000);
+	const int warmup = LeakCycles::option (argc, argv, "--warmup", 20);
+	judgeMemory = !LeakCycles::flag (argc, argv, "--memory-by-sanitizer");
 
 	Host::PrivateXServer server;
 	if (server.name.empty ())
