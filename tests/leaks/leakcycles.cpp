@@ -21,6 +21,7 @@
 // thousand.
 #include "brakhost/editorsession.h"
 #include "brakhost/hostframe.h"
+#include "hostlib/guardedmain.h"
 #include "hostlib/module.h"
 #include "hostlib/plugininstance.h"
 #include "hostlib/privatexserver.h"
@@ -263,13 +264,6 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-	try
-	{
-		return BrakCompressorProVST::run (argc, argv);
-	}
-	catch (const std::exception& e)
-	{
-		std::fprintf (stderr, "brak_leakcycles: %s\n", e.what ());
-		return 1;
-	}
+	return BrakCompressorProVST::Host::guardedMain (
+	    "brak_leakcycles", [&] { return BrakCompressorProVST::run (argc, argv); });
 }

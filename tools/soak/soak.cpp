@@ -14,6 +14,7 @@
 // peak resident memory. Exit 0 when clean, 1 otherwise.
 #include "brakhost/editorsession.h"
 #include "brakhost/hostframe.h"
+#include "hostlib/guardedmain.h"
 #include "hostlib/hosterror.h"
 #include "hostlib/module.h"
 #include "hostlib/offlineprocessor.h"
@@ -390,13 +391,6 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-	try
-	{
-		return BrakCompressorProVST::run (argc, argv);
-	}
-	catch (const std::exception& e)
-	{
-		std::fprintf (stderr, "brak_soak: %s\n", e.what ());
-		return 1;
-	}
+	return BrakCompressorProVST::Host::guardedMain (
+	    "brak_soak", [&] { return BrakCompressorProVST::run (argc, argv); });
 }

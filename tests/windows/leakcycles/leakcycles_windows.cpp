@@ -20,6 +20,7 @@
 #include "processcounters.h"
 
 #include "brakhost/editorsession.h"
+#include "hostlib/guardedmain.h"
 #include "hostlib/hosterror.h"
 #include "hostlib/module.h"
 #include "hostlib/plugininstance.h"
@@ -275,13 +276,6 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-	try
-	{
-		return BrakCompressorProVST::run (argc, argv);
-	}
-	catch (const std::exception& e)
-	{
-		std::fprintf (stderr, "brak_leakcycles_windows: %s\n", e.what ());
-		return 1;
-	}
+	return BrakCompressorProVST::Host::guardedMain (
+	    "brak_leakcycles_windows", [&] { return BrakCompressorProVST::run (argc, argv); });
 }
