@@ -82,13 +82,19 @@ sed -i -E '/^ *<Port id="[0-9]+" value="[^"]*"\/>$/d
            /^ *<Controllable [^>]* parameter="[0-9]+"\/>$/d' "$work/session/brak.ardour"
 grep -q '<chunk>' "$work/session/brak.ardour"
 
-# ardour7-export fails now and then (about 1 run in 25; here it also hung once): a time
-# limit and one retry.
+# ardour7-export fails now and then (about 1 run in 25; here it also hung once, and once,
+# under load, it succeeded with a file of no audio at all): a time limit, an empty file
+# counted as a failure, and two retries. A short or wrong export still fails below.
 export_session() {
+	rm -f "$work/export.wav"
 	timeout 60 ardour7-export -b float -o "$work/export.wav" "$work/session" brak \
-		>"$work/export.log" 2>&1
+		>"$work/export.log" 2>&1 || return 1
+	[ "$(soxi -s "$work/export.wav" 2>/dev/null || echo 0)" -gt 0 ] || {
+		echo "ardour7-export wrote no audio" >>"$work/export.log"
+		return 1
+	}
 }
-export_session || export_session || { cat "$work/export.log"; exit 1; }
+export_session || export_session || export_session || { cat "$work/export.log"; exit 1; }
 "$brakhost" render "$copy" "$work/in.wav" "$work/render.wav" "${brakhost_settings[@]}" 2>/dev/null
 
 # The plug-in is deterministic and its output does not depend on the block size, and
