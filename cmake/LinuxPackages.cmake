@@ -7,7 +7,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/ThirdPartyNotices.cmake)
 
 set(BRAK_DEB_PACKAGE brakmoor2.3-vst3)
-set(BRAK_PACKAGES_DIR ${CMAKE_BINARY_DIR}/packages)
+include(${CMAKE_CURRENT_LIST_DIR}/PackagesFolder.cmake)
 if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(BRAK_DEB_FILE ${BRAK_PACKAGES_DIR}/${BRAK_DEB_PACKAGE}_${PROJECT_VERSION}_amd64.deb)
 endif()
@@ -15,18 +15,11 @@ set(BRAK_TARBALL_FILE
     ${BRAK_PACKAGES_DIR}/Brakmoor2_3-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
 set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
-# A download of an earlier version left in packages/ would be gathered with the new ones.
-file(GLOB _brak_old_packages ${BRAK_PACKAGES_DIR}/*)
-list(REMOVE_ITEM _brak_old_packages ${BRAK_DEB_FILE} ${BRAK_TARBALL_FILE})
-if(_brak_old_packages)
-  file(REMOVE ${_brak_old_packages})
-endif()
+brak_keep_only_packages(${BRAK_DEB_FILE} ${BRAK_TARBALL_FILE})
 set(_work ${CMAKE_BINARY_DIR}/packaging)
 set(_shipped ${_work}/bundle/${BRAK_BUNDLE_NAME})
 set(_shipped_stamp ${_work}/bundle.stamp)
 
-# The strip of the target's binutils (a cross build's toolchain names its own).
-set(BRAK_STRIP ${CMAKE_STRIP})
 if(BRAK_DEB_FILE)
   find_program(BRAK_DPKG_DEB dpkg-deb REQUIRED)
 endif()
@@ -44,7 +37,8 @@ file(GLOB _bundle_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resource/bun
 add_custom_command(OUTPUT ${_shipped_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${BRAK_BUNDLE_DIR} ${_shipped}
-  COMMAND ${BRAK_STRIP} --strip-unneeded --remove-section=.comment --remove-section=.note
+  # CMake's strip is the target's (a cross build's tool chain names its own).
+  COMMAND ${CMAKE_STRIP} --strip-unneeded --remove-section=.comment --remove-section=.note
           ${_shipped}/Contents/${BRAK_ARCH_DIR}/$<TARGET_FILE_NAME:Brakmoor2_3>
   COMMAND ${CMAKE_COMMAND} -E touch ${_shipped_stamp}
   DEPENDS Brakmoor2_3 $<TARGET_FILE:Brakmoor2_3> ${_bundle_resources}

@@ -4,17 +4,12 @@
 include(${CMAKE_CURRENT_LIST_DIR}/ThirdPartyNotices.cmake)
 
 find_program(BRAK_MAKENSIS makensis REQUIRED)
-set(BRAK_PACKAGES_DIR ${CMAKE_BINARY_DIR}/packages)
+include(${CMAKE_CURRENT_LIST_DIR}/PackagesFolder.cmake)
 set(BRAK_INSTALLER_FILE ${BRAK_PACKAGES_DIR}/Brakmoor2_3-${PROJECT_VERSION}-windows-x64-installer.exe)
 set(BRAK_VERSIONED_ZIP ${BRAK_PACKAGES_DIR}/Brakmoor2_3-${PROJECT_VERSION}-windows-x64.zip)
 set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
-# A download of an earlier version left in packages/ would be gathered with the new ones.
-file(GLOB _brak_old_packages ${BRAK_PACKAGES_DIR}/*)
-list(REMOVE_ITEM _brak_old_packages ${BRAK_INSTALLER_FILE} ${BRAK_VERSIONED_ZIP})
-if(_brak_old_packages)
-  file(REMOVE ${_brak_old_packages})
-endif()
+brak_keep_only_packages(${BRAK_INSTALLER_FILE} ${BRAK_VERSIONED_ZIP})
 
 add_custom_command(OUTPUT ${BRAK_INSTALLER_FILE}
   COMMAND bash ${_packaging}/windows/make-installer.sh ${BRAK_BUNDLE_DIR} ${PROJECT_VERSION}
