@@ -1,7 +1,8 @@
 # THIRD-PARTY NOTICES: the licences of the code that the shipped module contains besides
 # our own, which their terms ask us to pass on with every binary. Taken at configure time
 # from the SDK tree this build compiles (base, pluginterfaces, public.sdk, VSTGUI), so the
-# notices always match the sources; the Windows module also links MinGW-w64's winpthreads.
+# notices always match the sources, each with the Debian package and version its source
+# came from; the Windows module also links MinGW-w64's winpthreads.
 # Result: BRAK_THIRD_PARTY_NOTICES, the file's path in the build folder.
 set(BRAK_THIRD_PARTY_NOTICES ${CMAKE_BINARY_DIR}/packaging/THIRD-PARTY-NOTICES.txt)
 
@@ -20,7 +21,11 @@ foreach(_part "base;VST 3 SDK: base" "pluginterfaces;VST 3 SDK: pluginterfaces"
   string(REGEX REPLACE "(^|\n)// ?" "\\1" _text "${_text}")
   string(REGEX REPLACE "[ \t]+\n" "\n" _text "${_text}")
   string(STRIP "${_text}" _text)
-  string(APPEND _brak_notices "\n\n== ${_title} ==\n\n${_text}\n")
+  brak_vst3sdk_origin("${_dir}" _origin)
+  if(_origin STREQUAL "")
+    message(FATAL_ERROR "No Debian origin recorded for the SDK folder ${_dir}")
+  endif()
+  string(APPEND _brak_notices "\n\n== ${_title} ==\n\nSource code from Debian's archive:\n${_origin}\n${_text}\n")
 endforeach()
 if(WIN32)
   file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/winpthreads-notice.txt _text)

@@ -1,9 +1,9 @@
 # The VST 3 SDK 3.8.0 with VSTGUI 4.15, built from source in Release for the platform being
 # built, with the same definitions for the SDK and for our code.
 #
-#   BRAK_VST3SDK_SOURCES   where the SDK sources are: the folder of the official source
-#                          archives with SHA256SUMS (default ../shared/sdk beside the
-#                          repository) or an official SDK checkout.
+#   BRAK_VST3SDK_SOURCES   where the SDK sources are: the folder of Debian's vst3sdk
+#                          source archives with SHA256SUMS (default ../shared/sdk beside
+#                          the repository).
 #   BRAK_VST3SDK_PREBUILT  optional: the SDK folder (<build>/vst3sdk) of another build
 #                          folder of the same platform, whose SDK build is used as it is.
 #                          The checking builds use the normal build's SDK this way, as
@@ -19,7 +19,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Vst3SdkSources.cmake)
 
 get_filename_component(_brak_default_sdk_sources "${PROJECT_SOURCE_DIR}/../shared/sdk" ABSOLUTE)
 set(BRAK_VST3SDK_SOURCES "${_brak_default_sdk_sources}" CACHE PATH
-    "VST 3 SDK sources: folder of the source archives with SHA256SUMS, or an SDK checkout")
+    "VST 3 SDK sources: folder of Debian's vst3sdk source archives with SHA256SUMS")
 set(BRAK_VST3SDK_PREBUILT "" CACHE PATH
     "Use the SDK built in this folder (<other build>/vst3sdk) instead of building it here")
 

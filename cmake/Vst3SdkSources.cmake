@@ -2,26 +2,71 @@
 #
 #   brak_prepare_vst3sdk_tree(<sources> <tree>)
 #
-# <sources> is either a folder of the SDK's official source archives with their SHA256SUMS
-# (the default, ../shared/sdk), or an official SDK checkout (a folder with CMakeLists.txt,
-# base/, pluginterfaces/, public.sdk/ and vstgui4/). Archives are checked against
-# SHA256SUMS before anything is unpacked. The patches of cmake/sdk-patches are applied to
-# the copy in <tree>, never to <sources>. A stamp of what went into the tree (checksums and
-# patches) lets a later configure skip all of this.
+# <sources> is the folder of Debian's vst3sdk source archives with their SHA256SUMS (the
+# default, ../shared/sdk). The archives are checked against SHA256SUMS, and their names
+# against Debian's archive names, before anything is unpacked. The patches of
+# cmake/sdk-patches are applied to the copy in <tree>, never to <sources>. A stamp of what
+# went into the tree (the archive list, checksums and patches) lets a later configure skip
+# all of this.
 
-# Archives and where each goes. The 3.8.0 pluginterfaces headers carry the version string
-# "VST 3.8.0"; their archive lacks the folder's CMakeLists.txt, which the 3.7.14 archive
-# supplies (the folder's list of sources did not change in between). public.sdk is taken
-# whole from 3.7.14, headers and sources together. The 3.7.14 top level, not 3.8.0's: the
-# 3.8.0 one names a Linux source file that only the 3.8.0 public.sdk has.
+# Archives, where each goes and where it comes from: "file|destination|strip the one top
+# folder|Debian origin". Every one is an archive of Debian's vst3sdk source packages or the
+# pluginterfaces headers of Debian's libvst3sdk-dev, unchanged. The top level, base, cmake
+# and public.sdk come from the 3.7.10.14 source package, which Debian's archive holds whole;
+# pluginterfaces is the 3.8.0 headers ("VST 3.8.0") laid over the 3.7.10 folder, whose
+# CMakeLists.txt is the only file the headers archive lacks (its list of sources did not
+# change in between); VSTGUI is 4.15.0 from the 3.8.0.66 source package. The origins are
+# what the third-party notices shipped with every download say.
+set(_brak_sdk_src_3710 "Debian source package vst3sdk 3.7.10.14+~4.13.3-4")
+set(_brak_sdk_src_380 "Debian source package vst3sdk 3.8.0.66+~4.15.0-1")
+set(_brak_sdk_bin_380 "Debian binary package libvst3sdk-dev 3.8.0.66+~4.15.0-1")
 set(_brak_sdk_archives
-  "vst3sdk-3.7.14-toplevel.tar.gz|.|0"
-  "vst3_cmake-3.8.0.tar.gz|cmake|0"
-  "vst3_base-3.7.13.tar.gz|base|0"
-  "vst3_pluginterfaces-3.7.14.tar.gz|pluginterfaces|0"
-  "vst3_pluginterfaces-3.8.0-debian-headers.tar.gz|pluginterfaces|0"
-  "vst3_public_sdk-3.7.14.tar.gz|public.sdk|0"
-  "vstgui-4.15.0.tar.gz|vstgui4|1")
+  "vst3sdk_3.7.10.14+~4.13.3.orig.tar.gz|.|1|${_brak_sdk_src_3710}"
+  "vst3sdk_3.7.10.14+~4.13.3.orig-cmake.tar.gz|cmake|1|${_brak_sdk_src_3710}"
+  "vst3sdk_3.7.10.14+~4.13.3.orig-base.tar.gz|base|1|${_brak_sdk_src_3710}"
+  "vst3sdk_3.7.10.14+~4.13.3.orig-pluginterfaces.tar.gz|pluginterfaces|1|${_brak_sdk_src_3710}"
+  "vst3_pluginterfaces-3.8.0-debian-headers.tar.gz|pluginterfaces|0|${_brak_sdk_bin_380}"
+  "vst3sdk_3.7.10.14+~4.13.3.orig-public-sdk.tar.gz|public.sdk|1|${_brak_sdk_src_3710}"
+  "vst3sdk_3.8.0.66+~4.15.0.orig-vstgui4.tar.gz|vstgui4|1|${_brak_sdk_src_380}")
+
+# brak_vst3sdk_origin(<folder> <out>): where the files of one folder of the tree come from,
+# as "<origin> (<archive>)" lines, in the order the archives are laid down.
+function(brak_vst3sdk_origin folder out)
+  set(_text "")
+  foreach(_entry IN LISTS _brak_sdk_archives)
+    string(REPLACE "|" ";" _entry "${_entry}")
+    list(GET _entry 0 _file)
+    list(GET _entry 1 _dest)
+    list(GET _entry 3 _origin)
+    if(_dest STREQUAL folder)
+      string(APPEND _text "${_origin} (${_file})\n")
+    endif()
+  endforeach()
+  set(${out} "${_text}" PARENT_SCOPE)
+endfunction()
+
+# The names third-party source may have: Debian's own archive names of the vst3sdk source
+# package (upstream tarball and its components), and the repacked pluginterfaces headers
+# of the binary package libvst3sdk-dev. Anything else did not come from Debian's archive.
+set(_brak_sdk_debian_name_patterns
+  "^vst3sdk_[0-9][0-9.]*\\+~[0-9][0-9.]*\\.orig(-[a-z0-9][a-z0-9.-]*)?\\.tar\\.(gz|xz|bz2)$"
+  "^vst3_pluginterfaces-[0-9][0-9.]*-debian-headers\\.tar\\.(gz|xz)$")
+
+function(_brak_sdk_check_archive_names)
+  foreach(_entry IN LISTS _brak_sdk_archives)
+    string(REPLACE "|" ";" _entry "${_entry}")
+    list(GET _entry 0 _file)
+    set(_debian FALSE)
+    foreach(_pattern IN LISTS _brak_sdk_debian_name_patterns)
+      if(_file MATCHES "${_pattern}")
+        set(_debian TRUE)
+      endif()
+    endforeach()
+    if(NOT _debian)
+      message(FATAL_ERROR "VST 3 SDK sources: ${_file} is not an archive of Debian's vst3sdk packages")
+    endif()
+  endforeach()
+endfunction()
 
 function(_brak_sdk_verify_archives sources)
   if(NOT EXISTS "${sources}/SHA256SUMS")
@@ -69,7 +114,7 @@ function(_brak_sdk_unpack_archives sources tree)
       set(_from "${_top}")
     endif()
     file(MAKE_DIRECTORY "${tree}/${_dest}")
-    # Later archives overwrite earlier ones (the 3.8.0 headers over the 3.7.14 folder).
+    # Later archives overwrite earlier ones (the 3.8.0 headers over the 3.7.10 folder).
     file(COPY "${_from}/" DESTINATION "${tree}/${_dest}")
     file(REMOVE_RECURSE "${_scratch}")
   endforeach()
@@ -80,21 +125,22 @@ function(brak_prepare_vst3sdk_tree sources tree)
   file(GLOB _patches "${PROJECT_SOURCE_DIR}/cmake/sdk-patches/*.patch")
   list(SORT _patches)
 
-  # What the tree is made of: the source location and a fingerprint of the inputs.
-  if(EXISTS "${sources}/SHA256SUMS")
-    set(_kind archives)
-    # Checked on every configure (a second or so): an archive that changed under the same
-    # name must not slip through because an earlier tree exists.
-    _brak_sdk_verify_archives("${sources}")
-    file(SHA256 "${sources}/SHA256SUMS" _input_id)
-  elseif(EXISTS "${sources}/pluginterfaces/vst/vsttypes.h" AND EXISTS "${sources}/vstgui4")
-    set(_kind checkout)
-    set(_input_id "checkout")
-  else()
-    message(FATAL_ERROR "VST 3 SDK sources not found in '${sources}': expected the SDK's "
-      "source archives with SHA256SUMS, or an SDK checkout. Set BRAK_VST3SDK_SOURCES.")
+  # What the tree is made of: the source location and a fingerprint of the inputs. Only
+  # Debian's archives are taken, never a tree of unknown origin.
+  if(NOT EXISTS "${sources}/SHA256SUMS")
+    message(FATAL_ERROR "VST 3 SDK sources not found in '${sources}': expected Debian's "
+      "vst3sdk source archives with SHA256SUMS. Set BRAK_VST3SDK_SOURCES.")
   endif()
+  set(_kind archives)
+  _brak_sdk_check_archive_names()
+  # Checked on every configure (a second or so): an archive that changed under the same
+  # name must not slip through because an earlier tree exists.
+  _brak_sdk_verify_archives("${sources}")
+  file(SHA256 "${sources}/SHA256SUMS" _input_id)
   set(_stamp_text "${_kind} ${sources} ${_input_id}\n")
+  foreach(_entry IN LISTS _brak_sdk_archives)
+    string(APPEND _stamp_text "${_entry}\n")
+  endforeach()
   foreach(_patch IN LISTS _patches)
     file(SHA256 "${_patch}" _sum)
     get_filename_component(_name "${_patch}" NAME)
@@ -110,11 +156,7 @@ function(brak_prepare_vst3sdk_tree sources tree)
 
   message(STATUS "VST 3 SDK: assembling the source tree in ${tree}")
   file(REMOVE_RECURSE "${tree}")
-  if(_kind STREQUAL "archives")
-    _brak_sdk_unpack_archives("${sources}" "${tree}")
-  else()
-    file(COPY "${sources}/" DESTINATION "${tree}" PATTERN ".git" EXCLUDE)
-  endif()
+  _brak_sdk_unpack_archives("${sources}" "${tree}")
 
   find_program(BRAK_PATCH_PROGRAM patch REQUIRED)
   foreach(_patch IN LISTS _patches)
