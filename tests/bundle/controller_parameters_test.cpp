@@ -28,13 +28,13 @@ protected:
 	{
 		String128 text {};
 		EXPECT_EQ (controller ().getParamStringByValue (id, normalized, text), kResultOk);
-		return StringConvert::convert (text);
+		return VST3::StringConvert::convert (text);
 	}
 
 	std::optional<ParamValue> parse (ParamID id, const std::string& text)
 	{
 		String128 text16 {};
-		StringConvert::convert (text, text16);
+		VST3::StringConvert::convert (text, text16);
 		ParamValue value = -1.0;
 		if (controller ().getParamValueByString (id, text16, value) != kResultOk)
 			return std::nullopt;
@@ -96,9 +96,9 @@ TEST_F (ControllerThroughBundle, DescribesEveryParameterInRegistrationOrder)
 		ParameterInfo info {};
 		ASSERT_EQ (controller ().getParameterInfo (index, info), kResultOk);
 		EXPECT_EQ (info.id, row.id);
-		EXPECT_EQ (StringConvert::convert (info.title), row.title);
-		EXPECT_EQ (StringConvert::convert (info.shortTitle), "");
-		EXPECT_EQ (StringConvert::convert (info.units), row.units);
+		EXPECT_EQ (VST3::StringConvert::convert (info.title), row.title);
+		EXPECT_EQ (VST3::StringConvert::convert (info.shortTitle), "");
+		EXPECT_EQ (VST3::StringConvert::convert (info.units), row.units);
 		EXPECT_EQ (info.stepCount, row.steps);
 		EXPECT_EQ (info.flags, row.flags);
 		// Defaults come from plain values through one double division each.
@@ -223,7 +223,7 @@ TEST (ControllerThroughBundleState, FollowsTheProcessorAfterASync)
 	{
 		String128 text {};
 		ASSERT_EQ (c.getParamStringByValue (id, c.getParamNormalized (id), text), kResultOk);
-		EXPECT_EQ (StringConvert::convert (text), shown) << "parameter " << id;
+		EXPECT_EQ (VST3::StringConvert::convert (text), shown) << "parameter " << id;
 	}
 }
 

@@ -56,7 +56,7 @@ int runPresetShow (const std::string& bundle, const std::string& presetPath)
 			continue;
 		String128 text {};
 		controller->getParamStringByValue (p.id, controller->getParamNormalized (p.id), text);
-		std::string value = StringConvert::convert (text);
+		std::string value = VST3::StringConvert::convert (text);
 		if (!p.units.empty ())
 			value += " " + p.units;
 		std::printf ("%s = %s\n", p.title.c_str (), value.c_str ());

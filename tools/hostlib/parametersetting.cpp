@@ -71,7 +71,7 @@ std::string displayOf (IEditController& controller, ParamID id, ParamValue norma
 	String128 text {};
 	if (controller.getParamStringByValue (id, normalized, text) != kResultOk)
 		return {};
-	return StringConvert::convert (text);
+	return VST3::StringConvert::convert (text);
 }
 
 // Every step's display string, in order: "1:1, 1.5:1, ..., Inf:1".
@@ -97,7 +97,7 @@ ParameterInfo findByTitle (IEditController& controller, const std::string& title
 		ParameterInfo info {};
 		if (controller.getParameterInfo (index, info) != kResultOk)
 			continue;
-		const std::string name = StringConvert::convert (info.title);
+		const std::string name = VST3::StringConvert::convert (info.title);
 		if (name == title)
 			return info;
 		if (lower (name) == lower (title))
@@ -117,7 +117,7 @@ ParameterAssignment resolveSetting (IEditController& controller, const std::stri
                                     const std::string& valueText)
 {
 	const ParameterInfo info = findByTitle (controller, trim (title));
-	const std::string name = StringConvert::convert (info.title);
+	const std::string name = VST3::StringConvert::convert (info.title);
 	const std::string text = trim (valueText);
 	if (text.empty ())
 		throw HostError ("no value given for \"" + name + "\"");
@@ -131,7 +131,7 @@ ParameterAssignment resolveSetting (IEditController& controller, const std::stri
 	std::optional<ParamValue> normalized;
 	String128 text16 {};
 	ParamValue candidate = 0.0;
-	if (StringConvert::convert (text, text16) &&
+	if (VST3::StringConvert::convert (text, text16) &&
 	    controller.getParamValueByString (info.id, text16, candidate) == kResultOk)
 		normalized = candidate;
 

@@ -169,9 +169,9 @@ std::vector<ParameterDescription> PluginInstance::parameters () const
 			continue;
 		ParameterDescription description;
 		description.id = info.id;
-		description.title = StringConvert::convert (info.title);
-		description.shortTitle = StringConvert::convert (info.shortTitle);
-		description.units = StringConvert::convert (info.units);
+		description.title = VST3::StringConvert::convert (info.title);
+		description.shortTitle = VST3::StringConvert::convert (info.shortTitle);
+		description.units = VST3::StringConvert::convert (info.units);
 		description.defaultNormalized = info.defaultNormalizedValue;
 		description.stepCount = info.stepCount;
 		description.flags = info.flags;
@@ -179,7 +179,7 @@ std::vector<ParameterDescription> PluginInstance::parameters () const
 		String128 text {};
 		if (controllerPtr->getParamStringByValue (info.id, info.defaultNormalizedValue, text) ==
 		    kResultOk)
-			description.defaultDisplay = StringConvert::convert (text);
+			description.defaultDisplay = VST3::StringConvert::convert (text);
 		result.push_back (std::move (description));
 	}
 	return result;
