@@ -5,7 +5,7 @@
 #include "controller.h"
 
 #include "../parameters/parameterid.h"
-#include "../processor/staterecord.h"
+#include "../processor/staterecordstream.h"
 
 namespace BrakCompressorProVST {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "sharedsettings.h"
-#include "../dsp/signalchain.h"
+#include "../core/processorcore.h"
 
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
 namespace BrakCompressorProVST {
 
-// The real-time half of the plug-in: buses, parameter intake, bypass, the signal chain
-// and the meter outputs. Everything here that runs in process() allocates nothing and
-// takes no lock.
+// The real-time half of the plug-in in VST 3 terms: buses, the host's parameter queues
+// and output parameter changes, state streams. What it does with them is the format-neutral
+// ProcessorCore's. Everything here that runs in process() allocates nothing and takes no
+// lock.
 class BrakCompressorProProcessor : public Steinberg::Vst::AudioEffect
 {
 public:
@@ -37,22 +37,11 @@ public:
 	}
 
 	// For tests and tools that inspect the processor in-process.
-	Settings currentSettings () const { return settings.snapshot (); }
-	const SignalChain& signalChain () const { return chain; }
+	Settings currentSettings () const { return core.currentSettings (); }
+	const SignalChain& signalChain () const { return core.signalChain (); }
 
 private:
-	// Stage counts and envelope coefficients to match the settings of a block.
-	void followSettings (const Settings& block);
-	void processBypass (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels);
-
-	SharedSettings settings;
-	SignalChain chain;
-
-	// The "Oversample" and "Att/Rel" indices the chain is set up for, owned by whichever
-	// thread runs followSettings().
-	static constexpr int32_t kNothingRunning = -1;
-	int32_t runningOversampleIndex = kNothingRunning;
-	int32_t runningAttRelIndex = kNothingRunning;
+	ProcessorCore core;
 };
 
 } // namespace BrakCompressorProVST

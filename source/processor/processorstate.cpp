@@ -1,7 +1,7 @@
 // Saving and restoring the processor's sixteen settings as the 64-byte state record.
 #include "processor.h"
 
-#include "staterecord.h"
+#include "staterecordstream.h"
 
 namespace BrakCompressorProVST {
 
@@ -17,33 +17,7 @@ tresult PLUGIN_API BrakCompressorProProcessor::setState (IBStream* state)
 	const StateGroups groups = readStateRecord (*state, record);
 	if (!groups.compressor)
 		return kResultFalse; // shorter than 28 bytes: nothing changes
-
-	// Each setting is an atomic of its own: a block running meanwhile may see some
-	// restored values and not yet others, and the next block sees them all. The chain's
-	// stage counts and coefficients are left to the next block, which derives them from
-	// its own snapshot of these settings (a restore keeps the oversamplers' histories).
-	settings.inputGainDb = record.inputGainDb;
-	settings.thresholdDb = record.thresholdDb;
-	settings.ratioIndex = record.ratioIndex;
-	settings.attRelIndex = record.attRelIndex;
-	settings.autoMakeup = storedSwitchIsOn (record.autoMakeup);
-	settings.outputGainDb = record.outputGainDb;
-	settings.saturationPercent = record.saturationPercent;
-	settings.bypass = storedSwitchIsOn (record.bypass);
-
-	if (groups.drive)
-	{
-		settings.overdriveOn = storedSwitchIsOn (record.overdriveOn);
-		settings.overdrivePercent = record.overdrivePercent;
-		settings.distortionOn = storedSwitchIsOn (record.distortionOn);
-		settings.distortionPercent = record.distortionPercent;
-		settings.fuzzOn = storedSwitchIsOn (record.fuzzOn);
-		settings.fuzzPercent = record.fuzzPercent;
-	}
-	if (groups.driveFilter)
-		settings.driveFilterHz = record.driveFilterHz;
-	if (groups.oversampling)
-		settings.oversampleIndex = record.oversampleIndex;
+	core.restoreState (record, groups);
 	return kResultOk;
 }
 
@@ -52,26 +26,7 @@ tresult PLUGIN_API BrakCompressorProProcessor::getState (IBStream* state)
 	// No stream, nothing to write to: the caller's mistake, not an empty state.
 	if (!state)
 		return kInvalidArgument;
-
-	const Settings s = settings.snapshot ();
-	StateRecord record;
-	record.inputGainDb = static_cast<float> (s.inputGainDb);
-	record.thresholdDb = static_cast<float> (s.thresholdDb);
-	record.ratioIndex = s.ratioIndex;
-	record.attRelIndex = s.attRelIndex;
-	record.autoMakeup = storedSwitch (s.autoMakeup);
-	record.outputGainDb = static_cast<float> (s.outputGainDb);
-	record.saturationPercent = static_cast<float> (s.saturationPercent);
-	record.bypass = storedSwitch (s.bypass);
-	record.overdriveOn = storedSwitch (s.overdriveOn);
-	record.overdrivePercent = static_cast<float> (s.overdrivePercent);
-	record.distortionOn = storedSwitch (s.distortionOn);
-	record.distortionPercent = static_cast<float> (s.distortionPercent);
-	record.fuzzOn = storedSwitch (s.fuzzOn);
-	record.fuzzPercent = static_cast<float> (s.fuzzPercent);
-	record.driveFilterHz = static_cast<float> (s.driveFilterHz);
-	record.oversampleIndex = s.oversampleIndex;
-	writeStateRecord (*state, record);
+	writeStateRecord (*state, core.stateRecord ());
 	return kResultOk;
 }
 

@@ -1,4 +1,4 @@
-#include "staterecord.h"
+#include "staterecordstream.h"
 
 #include "../parameters/parametertable.h"
 

@@ -11,7 +11,7 @@
 #include "parameters/parametertable.h"
 #include "dsp/oversampling.h"
 #include "processor/processor.h"
-#include "processor/staterecord.h"
+#include "processor/staterecordstream.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"

@@ -6,7 +6,7 @@
 #include "controller/controller.h"
 #include "parameters/parametertable.h"
 #include "processor/processor.h"
-#include "processor/staterecord.h"
+#include "processor/staterecordstream.h"
 #include "support/plainsetting.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
