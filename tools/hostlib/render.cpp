@@ -13,7 +13,7 @@ using namespace Steinberg::Vst;
 
 AudioData renderAudio (PluginInstance& plugin, const AudioData& input,
                        const std::vector<ParameterPoint>& settings, int32 blockSize,
-                       const ProgressCallback& progress)
+                       const ProgressCallback& progress, const BlockCallback& afterBlock)
 {
 	const auto fileChannels = static_cast<int32> (input.channels.size ());
 	if (fileChannels < 1 || fileChannels > 2)
@@ -68,6 +68,8 @@ AudioData renderAudio (PluginInstance& plugin, const AudioData& input,
 		for (int32 c = 0; c < busOut; ++c)
 			std::memcpy (output.channels[static_cast<size_t> (c)].data () + offset,
 			             runner.outputChannel (c), sizeof (float) * size_t (count));
+		if (afterBlock)
+			afterBlock (runner);
 		if (progress)
 			progress (double (start + count) / double (frames));
 	}

@@ -11,6 +11,8 @@ namespace Host {
 
 // Called after every block with the fraction of the input done so far.
 using ProgressCallback = std::function<void (double fraction)>;
+// Called after every block with the runner, whose output values are then the block's.
+using BlockCallback = std::function<void (const OfflineProcessor& runner)>;
 
 // Runs a mono or stereo recording through the plug-in offline, in blocks of blockSize
 // samples, with the given parameter values applied from the first sample on. A mono
@@ -19,7 +21,8 @@ using ProgressCallback = std::function<void (double fraction)>;
 // Throws HostError.
 AudioData renderAudio (PluginInstance& plugin, const AudioData& input,
                        const std::vector<ParameterPoint>& settings, Steinberg::int32 blockSize,
-                       const ProgressCallback& progress = {});
+                       const ProgressCallback& progress = {},
+                       const BlockCallback& afterBlock = {});
 
 } // namespace Host
 } // namespace BrakCompressorProVST
