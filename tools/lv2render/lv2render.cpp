@@ -5,7 +5,10 @@
 //       every case of the render table into OUT, in brak_rendertable's format (compare the
 //       two with `brak_rendertable compare`); with METERS, every block's six meter ports.
 //       Blocks of N samples (default: the table's block size).
-//   brak_lv2render compare-meters VST3_METERS LV2_METERS
+//   brak_lv2render render ... --automation
+//       the automation table instead (settings changed between blocks), to be compared with
+//       `brak_rendertable compare --automation`.
+//   brak_lv2render compare-meters VST3_METERS LV2_METERS [--automation]
 //       the meters of a brak_rendertable render (normalised, as a VST 3 host gets them)
 //       against an LV2 render's meter ports (plain units): equal after the parameter
 //       table's conversion, block by block.
@@ -191,6 +194,9 @@ AudioData renderCase (const Lv2Bundle& b, const RenderCase& c, int blockSize,
 	for (int start = 0; start < kRenderFrames; start += blockSize)
 	{
 		const int count = std::min (blockSize, kRenderFrames - start);
+		for (const AutomationPoint& change : c.automation)
+			if (change.block == start / blockSize)
+				applySetting (b, controls, change.setting);
 		for (size_t ch = 0; ch < in.size (); ++ch)
 			std::memcpy (in[ch].data (), input.channels[ch].data () + start, sizeof (float) * size_t (count));
 		lilv_instance_run (instance, uint32_t (count));
@@ -207,7 +213,7 @@ AudioData renderCase (const Lv2Bundle& b, const RenderCase& c, int blockSize,
 }
 
 int render (const std::string& bundleDir, const std::string& outPath, const std::string& meterPath,
-            int blockSize)
+            int blockSize, const std::vector<RenderCase>& table)
 {
 	const Lv2Bundle bundle (bundleDir);
 	std::ofstream out (outPath, std::ios::binary | std::ios::trunc);
@@ -216,7 +222,7 @@ int render (const std::string& bundleDir, const std::string& outPath, const std:
 	std::ofstream meterOut;
 	if (!meterPath.empty ())
 		meterOut.open (meterPath, std::ios::binary | std::ios::trunc);
-	for (const RenderCase& c : renderCases ())
+	for (const RenderCase& c : table)
 	{
 		std::vector<BlockMeterValues> meters;
 		writeRenderCase (out, renderCase (bundle, c, blockSize, meters));
@@ -228,10 +234,11 @@ int render (const std::string& bundleDir, const std::string& outPath, const std:
 	return 0;
 }
 
-int compareMeters (const std::string& vst3Path, const std::string& lv2Path)
+int compareMeters (const std::string& vst3Path, const std::string& lv2Path,
+                   const std::vector<RenderCase>& table)
 {
-	const auto vst3 = readMeters (vst3Path);
-	const auto lv2 = readMeters (lv2Path);
+	const auto vst3 = readMeters (vst3Path, table);
+	const auto lv2 = readMeters (lv2Path, table);
 	bool allEqual = true;
 	for (size_t i = 0; i < vst3.size (); ++i)
 	{
@@ -252,7 +259,7 @@ int compareMeters (const std::string& vst3Path, const std::string& lv2Path)
 				}
 			}
 		const bool equal = sameLength && differing == 0;
-		std::printf ("%-26s meters %s", renderCases ()[i].name,
+		std::printf ("%-26s meters %s", table[i].name,
 		             !sameLength ? "DIFFERENT block count" : equal ? "equal" : "DIFFERENT");
 		if (sameLength && !equal)
 			std::printf (" (%zu values, largest difference %.3g)", differing, worst);
@@ -280,12 +287,22 @@ int main (int argc, char* argv[])
 			}
 		if (blockSize < 1)
 			throw HostError ("the block size must be at least 1 sample");
+		const auto automation = std::find (args.begin (), args.end (), "--automation");
+		const std::vector<RenderCase>& table =
+		    automation != args.end () ? automationCases () : renderCases ();
+		if (automation != args.end ())
+		{
+			args.erase (automation);
+			// the points fall on the table's blocks
+			if (blockSize != kRenderBlockSize)
+				throw HostError ("the automation table runs in blocks of the table's size only");
+		}
 		if (!args.empty () && args[0] == "render" && (args.size () == 3 || args.size () == 4))
-			return render (args[1], args[2], args.size () == 4 ? args[3] : "", blockSize);
+			return render (args[1], args[2], args.size () == 4 ? args[3] : "", blockSize, table);
 		if (!args.empty () && args[0] == "compare-meters" && args.size () == 3)
-			return compareMeters (args[1], args[2]);
-		std::cerr << "usage: brak_lv2render render BUNDLE_DIR OUT [METERS] [--block N]\n"
-		             "       brak_lv2render compare-meters VST3_METERS LV2_METERS\n";
+			return compareMeters (args[1], args[2], table);
+		std::cerr << "usage: brak_lv2render render BUNDLE_DIR OUT [METERS] [--block N] [--automation]\n"
+		             "       brak_lv2render compare-meters VST3_METERS LV2_METERS [--automation]\n";
 		return 2;
 	}
 	catch (const std::exception& e)

@@ -27,6 +27,26 @@ const std::vector<RenderCase>& renderCases ()
 	return cases;
 }
 
+const std::vector<RenderCase>& automationCases ()
+{
+	static const std::vector<RenderCase> cases = {
+	    {"automation", 2,
+	     {"Threshold=-30", "Ratio=4:1", "Overdrive On=1", "Oversample=OFF"},
+	     {{4, "Input Gain=12"},      {8, "Threshold=-45"},     {12, "Ratio=Inf:1"},
+	      {14, "Att/Rel=1176"},      {18, "Auto Makeup=1"},    {22, "Output Gain=-12"},
+	      {26, "Saturation=75"},     {30, "Oversample=4X"},    {34, "Overdrive=87.5"},
+	      {38, "Oversample=8X"},     {40, "Distortion On=1"},  {42, "Distortion=37.5"},
+	      {46, "Oversample=16X"},    {50, "Fuzz On=1"},        {52, "Fuzz=62.5"},
+	      {54, "Oversample=32X"},    {58, "Drive Filter=257.5"}, {62, "Bypass=1"},
+	      {66, "Bypass=0"},          {68, "Overdrive On=0"},   {70, "Ratio=1.5:1"},
+	      {72, "Att/Rel=LA-2A"},     {74, "Oversample=OFF"},   {76, "Auto Makeup=0"},
+	      {78, "Input Gain=-18"},    {80, "Threshold=-15"},    {82, "Saturation=12.5"},
+	      {84, "Distortion On=0"},   {86, "Fuzz On=0"},        {88, "Oversample=4X"},
+	      {90, "Output Gain=6"}}},
+	};
+	return cases;
+}
+
 // Computed in integers and single floats from fixed tables, so that it is the same on
 // every platform.
 AudioData renderSignal (int channels)

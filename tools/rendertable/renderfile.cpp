@@ -29,13 +29,14 @@ void writeMeterCase (std::ostream& out, const std::vector<BlockMeterValues>& blo
 		           std::streamsize (block.size () * sizeof (float)));
 }
 
-std::vector<std::vector<BlockMeterValues>> readMeters (const std::string& path)
+std::vector<std::vector<BlockMeterValues>> readMeters (const std::string& path,
+                                                       const std::vector<RenderCase>& table)
 {
 	std::ifstream in (path, std::ios::binary);
 	if (!in)
 		throw HostError ("cannot read " + path);
 	std::vector<std::vector<BlockMeterValues>> cases;
-	for (size_t i = 0; i < renderCases ().size (); ++i)
+	for (size_t i = 0; i < table.size (); ++i)
 	{
 		uint32_t count = 0;
 		if (!in.read (reinterpret_cast<char*> (&count), sizeof (count)) ||
@@ -53,13 +54,13 @@ std::vector<std::vector<BlockMeterValues>> readMeters (const std::string& path)
 	return cases;
 }
 
-std::vector<CaseOutput> readRender (const std::string& path)
+std::vector<CaseOutput> readRender (const std::string& path, const std::vector<RenderCase>& table)
 {
 	std::ifstream in (path, std::ios::binary);
 	if (!in)
 		throw HostError ("cannot read " + path);
 	std::vector<CaseOutput> cases;
-	for (size_t i = 0; i < renderCases ().size (); ++i)
+	for (size_t i = 0; i < table.size (); ++i)
 	{
 		CaseOutput c;
 		uint32_t header[2] = {0, 0};
@@ -80,16 +81,17 @@ std::vector<CaseOutput> readRender (const std::string& path)
 	return cases;
 }
 
-int compareRenders (const std::string& pathA, const std::string& pathB, double limit)
+int compareRenders (const std::string& pathA, const std::string& pathB, double limit,
+                    const std::vector<RenderCase>& table)
 {
-	const std::vector<CaseOutput> a = readRender (pathA);
-	const std::vector<CaseOutput> b = readRender (pathB);
+	const std::vector<CaseOutput> a = readRender (pathA, table);
+	const std::vector<CaseOutput> b = readRender (pathB, table);
 	double worst = 0.0;
 	bool allIdentical = true;
 	bool failed = false;
 	for (size_t i = 0; i < a.size (); ++i)
 	{
-		const char* name = renderCases ()[i].name;
+		const char* name = table[i].name;
 		if (a[i].channels != b[i].channels || a[i].frames != b[i].frames)
 		{
 			std::printf ("%-26s DIFFERENT shape: %u x %u and %u x %u\n", name, a[i].channels,

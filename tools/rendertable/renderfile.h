@@ -9,6 +9,7 @@
 // input level left (117), output level left (118), input level right (119), output level
 // right (120). Every platform we build for is little-endian.
 
+#include "rendercases.h"
 #include "hostlib/audiofile.h"
 
 #include <array>
@@ -39,12 +40,14 @@ struct CaseOutput
 };
 
 // Throws HostError when the file is not a render of the table.
-std::vector<CaseOutput> readRender (const std::string& path);
-std::vector<std::vector<BlockMeterValues>> readMeters (const std::string& path);
+std::vector<CaseOutput> readRender (const std::string& path, const std::vector<RenderCase>& table);
+std::vector<std::vector<BlockMeterValues>> readMeters (const std::string& path,
+                                                       const std::vector<RenderCase>& table);
 
 // Case by case, printed: bit-identical or the largest difference. 0 when every case is
 // within `limit`, 1 otherwise.
-int compareRenders (const std::string& pathA, const std::string& pathB, double limit);
+int compareRenders (const std::string& pathA, const std::string& pathB, double limit,
+                    const std::vector<RenderCase>& table);
 
 } // namespace Host
 } // namespace BrakCompressorProVST

@@ -8,6 +8,8 @@
 //                                          them (see renderfile.h)
 //   brak_rendertable compare A B [LIMIT]   case by case: bit-identical or the largest
 //                                          difference; fails above LIMIT (default 1e-6)
+//   --automation                           (with either) the automation table instead:
+//                                          settings changed between blocks
 //
 // Built for Linux (x86_64 and arm64) and for Windows from the same source; the cross builds
 // run it under their emulators (qemu, Wine).
@@ -22,6 +24,7 @@
 #include "hostlib/plugininstance.h"
 #include "hostlib/render.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -43,7 +46,8 @@ BlockMeterValues metersOf (const OfflineProcessor& runner)
 	return values;
 }
 
-int render (const std::string& bundle, const std::string& outPath, const std::string& meterPath)
+int render (const std::string& bundle, const std::string& outPath, const std::string& meterPath,
+            const std::vector<RenderCase>& table)
 {
 	const auto module = Module::load (bundle);
 	std::ofstream out (outPath, std::ios::binary | std::ios::trunc);
@@ -56,22 +60,29 @@ int render (const std::string& bundle, const std::string& outPath, const std::st
 		if (!meterOut)
 			throw HostError ("cannot write " + meterPath);
 	}
-	for (const RenderCase& c : renderCases ())
+	for (const RenderCase& c : table)
 	{
 		// A fresh instance per case, as a host inserts the plug-in anew.
 		PluginInstance plugin (module);
 		if (!plugin.controller ())
 			throw HostError ("the plug-in has no edit controller");
+		auto point = [&] (const char* setting) -> ParameterPoint {
+			const ParameterAssignment a = parseSetting (*plugin.controller (), setting);
+			return {a.id, a.normalized, 0};
+		};
 		std::vector<ParameterPoint> settings;
 		for (const char* s : c.settings)
-		{
-			const ParameterAssignment a = parseSetting (*plugin.controller (), s);
-			settings.push_back ({a.id, a.normalized, 0});
-		}
+			settings.push_back (point (s));
 		std::vector<BlockMeterValues> meters;
+		BlockHooks hooks;
+		hooks.before = [&] (OfflineProcessor& runner, int64_t block) {
+			for (const AutomationPoint& change : c.automation)
+				if (change.block == block)
+					runner.addChange (point (change.setting));
+		};
+		hooks.after = [&] (const OfflineProcessor& runner) { meters.push_back (metersOf (runner)); };
 		const AudioData output =
-		    renderAudio (plugin, renderSignal (c.channels), settings, kRenderBlockSize, {},
-		                 [&] (const OfflineProcessor& runner) { meters.push_back (metersOf (runner)); });
+		    renderAudio (plugin, renderSignal (c.channels), settings, kRenderBlockSize, {}, hooks);
 		writeRenderCase (out, output);
 		if (meterOut.is_open ())
 			writeMeterCase (meterOut, meters);
@@ -89,13 +100,20 @@ int main (int argc, char* argv[])
 {
 	try
 	{
-		const std::string command = argc > 1 ? argv[1] : "";
-		if (command == "render" && (argc == 4 || argc == 5))
-			return render (argv[2], argv[3], argc == 5 ? argv[4] : "");
-		if (command == "compare" && (argc == 4 || argc == 5))
-			return compareRenders (argv[2], argv[3], argc == 5 ? std::atof (argv[4]) : 1e-6);
-		std::cerr << "usage: brak_rendertable render BUNDLE OUT [METERS]\n"
-		             "       brak_rendertable compare A B [LIMIT]\n";
+		std::vector<std::string> args (argv + 1, argv + argc);
+		const auto automation = std::find (args.begin (), args.end (), "--automation");
+		const std::vector<RenderCase>& table =
+		    automation != args.end () ? automationCases () : renderCases ();
+		if (automation != args.end ())
+			args.erase (automation);
+		const std::string command = args.empty () ? "" : args[0];
+		if (command == "render" && (args.size () == 3 || args.size () == 4))
+			return render (args[1], args[2], args.size () == 4 ? args[3] : "", table);
+		if (command == "compare" && (args.size () == 3 || args.size () == 4))
+			return compareRenders (args[1], args[2],
+			                       args.size () == 4 ? std::atof (args[3].c_str ()) : 1e-6, table);
+		std::cerr << "usage: brak_rendertable render BUNDLE OUT [METERS] [--automation]\n"
+		             "       brak_rendertable compare A B [LIMIT] [--automation]\n";
 		return 2;
 	}
 	catch (const std::exception& e)
