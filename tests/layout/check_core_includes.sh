@@ -3,8 +3,7 @@
 # bypass, the chain, meter values, the state record's values. Like source/dsp it knows no
 # plug-in format. Its files may include each other, the DSP, the parameter table and
 # system headers (the C++ library), nothing else: no VST 3 SDK, VSTGUI or LV2 header, and
-# nothing from the folders that adapt the core to a format (the table's SDK glue,
-# parameterfactory, among them).
+# nothing from the folders that adapt the core to a format (source/vst3, source/lv2).
 #
 # usage: check_core_includes.sh SOURCE_DIR
 set -eu

@@ -7,7 +7,7 @@
 #include "turtlewriter.h"
 
 #include "../portlayout.h"
-#include "../../factory/version.h"
+#include "../../identity/version.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,9 +1,9 @@
 #include "controller.h"
 
 #include "../editor/editor.h"
-#include "../parameters/parameterfactory.h"
-#include "../parameters/parameterid.h"
-#include "../parameters/parametertable.h"
+#include "parameterfactory.h"
+#include "../../parameters/parameterid.h"
+#include "../../parameters/parametertable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parametertable.h"
+#include "../../parameters/parametertable.h"
 
 #include "public.sdk/source/vst/vstparameters.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/metervalues.h"
+#include "../../core/metervalues.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 

@@ -1,6 +1,6 @@
 #include "parameterintake.h"
 
-#include "../parameters/parametertable.h"
+#include "../../parameters/parametertable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "staterecordstream.h"
 
-#include "../parameters/parametertable.h"
+#include "../../parameters/parametertable.h"
 
 #include "base/source/fstreamer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../parameters/parameterid.h"
+#include "../../parameters/parameterid.h"
 
 #include <array>
 #include <cstdint>

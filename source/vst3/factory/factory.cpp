@@ -1,6 +1,6 @@
 // The module's class factory: what the host reads to list and create our classes.
 #include "classids.h"
-#include "version.h"
+#include "../../identity/version.h"
 #include "../controller/controller.h"
 #include "../processor/processor.h"
 

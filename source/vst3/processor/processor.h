@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/processorcore.h"
+#include "../../core/processorcore.h"
 
 #include "public.sdk/source/vst/vstaudioeffect.h"
 

@@ -3,7 +3,7 @@
 // The state record's bytes in a VST 3 stream. The processor writes and reads them; the
 // edit controller reads the same bytes to show the restored settings.
 
-#include "../core/staterecord.h"
+#include "../../core/staterecord.h"
 
 #include "pluginterfaces/base/ibstream.h"
 

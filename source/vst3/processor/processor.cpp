@@ -2,7 +2,7 @@
 
 #include "meteroutputs.h"
 #include "parameterintake.h"
-#include "../dsp/flushdenormals.h"
+#include "../../dsp/flushdenormals.h"
 #include "../factory/classids.h"
 
 #include <algorithm>

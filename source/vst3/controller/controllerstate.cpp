@@ -4,7 +4,7 @@
 // processor did not take.
 #include "controller.h"
 
-#include "../parameters/parameterid.h"
+#include "../../parameters/parameterid.h"
 #include "../processor/staterecordstream.h"
 
 namespace BrakCompressorProVST {

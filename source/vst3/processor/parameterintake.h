@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../core/processorcore.h"
+#include "../../core/processorcore.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 

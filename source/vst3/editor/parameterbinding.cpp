@@ -1,6 +1,6 @@
 #include "parameterbinding.h"
 
-#include "../parameters/parameterid.h"
+#include "../../parameters/parameterid.h"
 
 #include <algorithm>
 
