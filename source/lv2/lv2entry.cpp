@@ -3,6 +3,7 @@
 
 #include <lv2/core/lv2.h>
 
+#include <cmath>
 #include <new>
 
 namespace BrakCompressorProVST {
@@ -12,7 +13,10 @@ namespace {
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char*,
                         const LV2_Feature* const*)
 {
-	// Nothing is required of the host: no feature is looked at.
+	// Nothing is required of the host: no feature is looked at. A rate that is not a
+	// positive number leaves no filter to design: the host is told, by a null handle.
+	if (!(sampleRate > 0.0) || !std::isfinite (sampleRate))
+		return nullptr;
 	return new (std::nothrow) Instance (sampleRate);
 }
 

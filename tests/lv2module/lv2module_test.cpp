@@ -50,6 +50,26 @@ TEST_F (Lv2ModuleTest, DescriptorIsThePluginsAndTheOnlyOne)
 	dlclose (self);
 }
 
+// A host that gives no usable sample rate gets no instance, which LV2 lets it check.
+TEST_F (Lv2ModuleTest, InstantiateRefusesAnUnusableSampleRate)
+{
+	const LV2_Feature* const noFeatures[] = {nullptr};
+	for (double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN (),
+	                    std::numeric_limits<double>::infinity ()})
+		EXPECT_EQ (module.descriptor->instantiate (module.descriptor, rate, BRAK_LV2_BUNDLE_DIR,
+		                                           noFeatures),
+		           nullptr)
+		    << "rate " << rate;
+	for (double rate : {8000.0, 44100.0, 384000.0})
+	{
+		Lv2Instance p (module, rate);
+		p.activate ();
+		const auto out = p.render (2048, 512);
+		for (float x : out[0])
+			ASSERT_TRUE (std::isfinite (x)) << "rate " << rate;
+	}
+}
+
 // A port value that is not a number or infinite is dropped: the setting keeps its last
 // good value, and the next good value is taken as usual.
 TEST_F (Lv2ModuleTest, NonFinitePortValuesKeepTheLastGoodValue)
