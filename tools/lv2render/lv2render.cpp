@@ -15,13 +15,11 @@
 //
 // The plug-in is known only through its description: ports are found by their names, list
 // entries by their scale points, bypass by the lv2:enabled designation.
+#include "lv2host.h"
 #include "rendertable/rendercases.h"
 #include "rendertable/renderfile.h"
 #include "hostlib/hosterror.h"
 #include "parameters/parametertable.h"
-
-#include <lilv/lilv.h>
-#include <lv2/core/lv2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,155 +37,20 @@ using namespace BrakCompressorProVST::Host;
 
 namespace {
 
-struct NodeFree
-{
-	void operator() (LilvNode* node) const { lilv_node_free (node); }
-};
-using Node = std::unique_ptr<LilvNode, NodeFree>;
-
-// The world with one bundle loaded, and the one plug-in in it.
-class Lv2Bundle
-{
-public:
-	explicit Lv2Bundle (std::string dir) : world (lilv_world_new ())
-	{
-		if (dir.empty () || dir.back () != '/')
-			dir += '/';
-		Node uri (lilv_new_file_uri (world, nullptr, dir.c_str ()));
-		lilv_world_load_bundle (world, uri.get ());
-		const LilvPlugins* plugins = lilv_world_get_all_plugins (world);
-		if (lilv_plugins_size (plugins) != 1)
-			throw HostError (dir + " does not hold exactly one plug-in");
-		plugin = lilv_plugins_get (plugins, lilv_plugins_begin (plugins));
-		audioPort.reset (lilv_new_uri (world, LV2_CORE__AudioPort));
-		controlPort.reset (lilv_new_uri (world, LV2_CORE__ControlPort));
-		inputPort.reset (lilv_new_uri (world, LV2_CORE__InputPort));
-		outputPort.reset (lilv_new_uri (world, LV2_CORE__OutputPort));
-		enabled.reset (lilv_new_uri (world, LV2_CORE__enabled));
-	}
-	~Lv2Bundle ()
-	{
-		audioPort.reset ();
-		controlPort.reset ();
-		inputPort.reset ();
-		outputPort.reset ();
-		enabled.reset ();
-		lilv_world_free (world);
-	}
-	Lv2Bundle (const Lv2Bundle&) = delete;
-	Lv2Bundle& operator= (const Lv2Bundle&) = delete;
-
-	LilvWorld* world;
-	const LilvPlugin* plugin = nullptr;
-	Node audioPort, controlPort, inputPort, outputPort, enabled;
-
-	bool is (uint32_t index, const Node& kind) const
-	{
-		return lilv_port_is_a (plugin, lilv_plugin_get_port_by_index (plugin, index), kind.get ());
-	}
-	std::string name (uint32_t index) const
-	{
-		Node n (lilv_port_get_name (plugin, lilv_plugin_get_port_by_index (plugin, index)));
-		return n ? lilv_node_as_string (n.get ()) : "";
-	}
-	// The control port named `title` (input or output), or -1.
-	int64_t controlNamed (const std::string& title) const
-	{
-		for (uint32_t i = 0; i < lilv_plugin_get_num_ports (plugin); ++i)
-			if (is (i, controlPort) && name (i) == title)
-				return i;
-		return -1;
-	}
-};
-
-// A case's "Title=value" as a port and its value. A list entry is looked up among the
-// port's scale points; "Bypass" is the host's bypass, the lv2:enabled port inverted.
-void applySetting (const Lv2Bundle& b, std::vector<float>& controls, const std::string& text)
-{
-	const size_t eq = text.find ('=');
-	const std::string title = text.substr (0, eq);
-	const std::string value = text.substr (eq + 1);
-	int64_t index = b.controlNamed (title);
-	bool invert = false;
-	if (index < 0 && title == "Bypass")
-	{
-		const LilvPort* port =
-		    lilv_plugin_get_port_by_designation (b.plugin, b.inputPort.get (), b.enabled.get ());
-		if (!port)
-			throw HostError ("the plug-in has no lv2:enabled port for Bypass");
-		index = lilv_port_get_index (b.plugin, port);
-		invert = true;
-	}
-	if (index < 0)
-		throw HostError ("no control port named " + title);
-	const LilvPort* port = lilv_plugin_get_port_by_index (b.plugin, uint32_t (index));
-	if (LilvScalePoints* points = lilv_port_get_scale_points (b.plugin, port))
-	{
-		bool found = false;
-		LILV_FOREACH (scale_points, p, points)
-		{
-			const LilvScalePoint* point = lilv_scale_points_get (points, p);
-			if (value == lilv_node_as_string (lilv_scale_point_get_label (point)))
-			{
-				controls[size_t (index)] = lilv_node_as_float (lilv_scale_point_get_value (point));
-				found = true;
-			}
-		}
-		lilv_scale_points_free (points);
-		if (found)
-			return;
-	}
-	char* end = nullptr;
-	const float number = std::strtof (value.c_str (), &end);
-	if (end == value.c_str () || *end)
-		throw HostError ("not a value of " + title + ": " + value);
-	controls[size_t (index)] = invert ? 1.f - number : number;
-}
-
 // One case through a fresh instance, as a host inserts the plug-in anew.
 AudioData renderCase (const Lv2Bundle& b, const RenderCase& c, int blockSize,
                       std::vector<BlockMeterValues>& meters)
 {
-	const uint32_t portCount = lilv_plugin_get_num_ports (b.plugin);
-	std::vector<float> controls (portCount, 0.f);
-	std::vector<float> defaults (portCount, 0.f);
-	lilv_plugin_get_port_ranges_float (b.plugin, nullptr, nullptr, defaults.data ());
-	for (uint32_t i = 0; i < portCount; ++i)
-		if (b.is (i, b.controlPort) && !std::isnan (defaults[i]))
-			controls[i] = defaults[i];
-	for (const char* s : c.settings)
-		applySetting (b, controls, s);
 	int64_t meterPorts[6];
 	for (size_t m = 0; m < kRenderMeterTitles.size (); ++m)
 		if ((meterPorts[m] = b.controlNamed (kRenderMeterTitles[m])) < 0)
 			throw HostError (std::string ("no meter port named ") + kRenderMeterTitles[m]);
-
-	const LV2_Feature* const noFeatures[] = {nullptr};
-	LilvInstance* instance = lilv_plugin_instantiate (b.plugin, kRenderSampleRate, noFeatures);
-	if (!instance)
-		throw HostError ("the plug-in did not instantiate");
-
 	// Mono: one buffer on both inputs and one on both outputs, the plug-in's mono path.
-	const AudioData input = renderSignal (c.channels);
-	std::vector<std::vector<float>> in (size_t (c.channels), std::vector<float> (size_t (blockSize)));
-	std::vector<std::vector<float>> out (size_t (c.channels), std::vector<float> (size_t (blockSize)));
-	uint32_t audioIn = 0;
-	uint32_t audioOut = 0;
-	for (uint32_t i = 0; i < portCount; ++i)
-	{
-		if (b.is (i, b.audioPort))
-		{
-			const bool isInput = b.is (i, b.inputPort);
-			uint32_t& n = isInput ? audioIn : audioOut;
-			auto& buffers = isInput ? in : out;
-			lilv_instance_connect_port (instance, i,
-			                            buffers[std::min<size_t> (n++, buffers.size () - 1)].data ());
-		}
-		else
-			lilv_instance_connect_port (instance, i, &controls[i]);
-	}
-	lilv_instance_activate (instance);
+	Lv2Runner runner (b, kRenderSampleRate, c.channels, blockSize);
+	for (const char* s : c.settings)
+		applySetting (b, runner.controls, s);
 
+	const AudioData input = renderSignal (c.channels);
 	AudioData output;
 	output.sampleRate = kRenderSampleRate;
 	output.channels.assign (size_t (c.channels), std::vector<float> (size_t (kRenderFrames)));
@@ -196,19 +59,19 @@ AudioData renderCase (const Lv2Bundle& b, const RenderCase& c, int blockSize,
 		const int count = std::min (blockSize, kRenderFrames - start);
 		for (const AutomationPoint& change : c.automation)
 			if (change.block == start / blockSize)
-				applySetting (b, controls, change.setting);
-		for (size_t ch = 0; ch < in.size (); ++ch)
-			std::memcpy (in[ch].data (), input.channels[ch].data () + start, sizeof (float) * size_t (count));
-		lilv_instance_run (instance, uint32_t (count));
-		for (size_t ch = 0; ch < out.size (); ++ch)
-			std::memcpy (output.channels[ch].data () + start, out[ch].data (), sizeof (float) * size_t (count));
+				applySetting (b, runner.controls, change.setting);
+		for (int ch = 0; ch < c.channels; ++ch)
+			std::memcpy (runner.input (ch), input.channels[size_t (ch)].data () + start,
+			             sizeof (float) * size_t (count));
+		runner.run (count);
+		for (int ch = 0; ch < c.channels; ++ch)
+			std::memcpy (output.channels[size_t (ch)].data () + start, runner.output (ch),
+			             sizeof (float) * size_t (count));
 		BlockMeterValues values {};
 		for (size_t m = 0; m < values.size (); ++m)
-			values[m] = controls[size_t (meterPorts[m])];
+			values[m] = runner.controls[size_t (meterPorts[m])];
 		meters.push_back (values);
 	}
-	lilv_instance_deactivate (instance);
-	lilv_instance_free (instance);
 	return output;
 }
 
