@@ -6,6 +6,7 @@ include(GoogleTest)
 
 # One test program per folder; a test file is picked up by being there.
 #   dsp/       the SDK-free DSP and parameter table
+#   core/      the format-neutral real-time core
 #   plugin/    the plug-in's SDK classes linked into the test process
 #   bundle/    the built bundle, loaded through our host code as a host would
 #   controls/  the custom views, rendered offscreen

@@ -24,6 +24,9 @@ packages=(
   fonts-dejavu-core binutils-mingw-w64-x86-64
   clang libclang-rt-14-dev
   ardour sox
+  # the LV2 build and its checks: LV2's headers and schemas, lilv for the render host,
+  # lv2info and lv2apply, sord_validate
+  lv2-dev liblilv-dev lilv-utils sordi
   # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it
   dpkg-dev lintian
 )

@@ -4,7 +4,7 @@
 // one block size, parameter changes and output changes handed in with every block, and
 // each process() call timed on the calling thread's CPU clock, so that other work on a
 // shared machine does not count.
-#include "processor/processor.h"
+#include "vst3/processor/processor.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"

@@ -16,7 +16,8 @@ local wrong = 0
 for _, s in ipairs (settings) do
 	check_title (brakmoor:to_insert (), s)
 	local value = ARDOUR.LuaAPI.get_processor_param (brakmoor, s.index, true)
-	local _, d = plugin:get_parameter_descriptor (s.index, ARDOUR.ParameterDescriptor ())
+	local _, d = plugin:get_parameter_descriptor (parameter_number (plugin, s.index),
+		ARDOUR.ParameterDescriptor ())
 	local ok = math.abs (value - s.value) <= 1e-5 * (d[2].upper - d[2].lower)
 	print (string.format ("%-3d %-14s %12.6g  (set %g)%s", s.index, s.title, value, s.value,
 		ok and "" or "  WRONG"))

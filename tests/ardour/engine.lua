@@ -14,7 +14,9 @@ backend:set_device_name ("Silence")
 -- (getParameterInfo), not the parameter ID, counting the read-only meters too. Brakmoor
 -- lists its 16 settings first (indices 0..15, Bypass is 7, Oversample 15) and the six
 -- meters last (16..21); Ardour makes the meters outputs, which set_processor_param
--- refuses. VALUE is plain, as Ardour shows it: dB, %, Hz, a list's entry index.
+-- refuses. The LV2 build's control ports come in the same order (Bypass is its
+-- "Enabled" control, 1 processing). VALUE is plain, as Ardour shows it: dB, %, Hz, a
+-- list's entry index.
 function settings_from_args (first)
 	local list = {}
 	for i = first, #arg do
@@ -25,9 +27,16 @@ function settings_from_args (first)
 	return list
 end
 
+-- Ardour's own number of a parameter: for a VST 3 plug-in the index itself, for an LV2
+-- plug-in the index of the setting's port (the audio ports come first).
+function parameter_number (plugin, index)
+	return (plugin:nth_parameter (index, true))
+end
+
 -- The plug-in on the track, and a check that Ardour's index names the expected parameter.
 function check_title (plugin_insert, setting)
-	local label = plugin_insert:plugin (0):parameter_label (setting.index)
+	local plugin = plugin_insert:plugin (0)
+	local label = plugin:parameter_label (parameter_number (plugin, setting.index))
 	assert (label == setting.title, string.format ("parameter %d is \"%s\", not \"%s\"",
 		setting.index, label, setting.title))
 end

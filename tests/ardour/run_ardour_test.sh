@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # End-to-end test in a real DAW: Ardour 7, headless, on its Dummy backend.
-#   run_ardour_test.sh BUNDLE BRAKHOST WAVCOMPARE INPUT.wav
+#   run_ardour_test.sh BUNDLE BRAKHOST WAVCOMPARE INPUT.wav [VST3_BUNDLE]
 # Scans the bundle with Ardour's scanner, builds a session with Brakmoor 2.3 on a stereo
 # track, runs INPUT through it and exports the result, which must match `brakhost render`
 # of the same audio and settings. Then checks in a fresh Ardour that every setting comes
-# back from the plug-in's saved state. Everything Ardour writes stays in a temporary
+# back from the plug-in's saved state.
+# BUNDLE may be the LV2 bundle (Brakmoor2_3.lv2): Ardour then finds it through LV2_PATH,
+# keeps its settings as port values (the LV2 build's state), and the export must match
+# `brakhost render` of VST3_BUNDLE, the VST 3 build, with the same settings. Everything Ardour writes stays in a temporary
 # folder (private HOME and XDG folders), so the user's Ardour setup is never touched.
 set -euo pipefail
 
 bundle="$(realpath "$1")"; brakhost="$2"; wavcompare="$3"; input="$4"
+lv2=no
+case "$bundle" in *.lv2) lv2=yes ;; esac
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/brak-ardour.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +33,7 @@ settings=(
 	"4:Auto Makeup:1"       "Auto Makeup=On"
 	"5:Output Gain:-1.5"    "Output Gain=-1.5"
 	"6:Saturation:40"       "Saturation=40"
-	"7:Bypass:0"            "Bypass=Off"
+	"7:Bypass:0"            "Bypass=Off"  # the LV2 build's "Enabled" control, see below
 	"8:Overdrive On:1"      "Overdrive On=On"
 	"9:Overdrive:30"        "Overdrive=30"
 	"10:Distortion On:0"    "Distortion On=Off"
@@ -40,16 +45,33 @@ settings=(
 )
 ardour_settings=(); brakhost_settings=()
 for ((i = 0; i < ${#settings[@]}; i += 2)); do
+	if [ "$lv2" = yes ] && [ "${settings[i]}" = "7:Bypass:0" ]; then
+		ardour_settings+=("7:Enabled:1") # bypass off: processing enabled
+		brakhost_settings+=(--set "${settings[i + 1]}")
+		continue
+	fi
 	ardour_settings+=("${settings[i]}")
 	brakhost_settings+=(--set "${settings[i + 1]}")
 done
 
-# Ardour reads only its scanner's cache, and trusts an entry only if it is newer (in
-# whole seconds) than the module. Scan a copy whose files are dated ten seconds back.
-cp -r "$bundle" "$VST3_PATH/"
-copy="$VST3_PATH/$(basename "$bundle")"
-find "$copy" -exec touch -d "@$(($(date +%s) - 10))" {} +
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$copy"
+if [ "$lv2" = yes ]; then
+	# LV2 needs no scan: Ardour reads the bundles on LV2_PATH (a copy, alone there, and
+	# Debian's own LV2 folder for the vocabularies). The reference is the VST 3 build.
+	export LV2_PATH="$work/lv2:/usr/lib/lv2"
+	mkdir -p "$work/lv2"
+	cp -r "$bundle" "$work/lv2/"
+	BRAK_ARDOUR_LV2_URI="$(sed -n 's/^<\([a-z]*:[^>]*\)>$/\1/p' "$bundle/manifest.ttl" | head -n 1)"
+	export BRAK_ARDOUR_LV2_URI
+	reference="$(realpath "$5")"
+else
+	# Ardour reads only its scanner's cache, and trusts an entry only if it is newer (in
+	# whole seconds) than the module. Scan a copy whose files are dated ten seconds back.
+	cp -r "$bundle" "$VST3_PATH/"
+	copy="$VST3_PATH/$(basename "$bundle")"
+	find "$copy" -exec touch -d "@$(($(date +%s) - 10))" {} +
+	LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$copy"
+	reference="$copy"
+fi
 
 # Two seconds of INPUT with silence before and after. Before: three seconds, because the
 # make-up's level trackers (0.4 s) remember what the plug-in ran before the material.
@@ -75,12 +97,15 @@ sox "$input" -c 2 -e floating-point -b 32 "$work/in.wav" trim 0 "${material}s" \
 sox "$work/in.wav" -e floating-point -b 32 "$left" remix 1
 sox "$work/in.wav" -e floating-point -b 32 "$right" remix 2
 
-# Remove Ardour's own copy of the values (its <Port> and <Controllable> entries), so the
-# export and the reload below can only get them from the plug-in's state chunk: the
-# processor's setState and the controller's setComponentState.
-sed -i -E '/^ *<Port id="[0-9]+" value="[^"]*"\/>$/d
-           /^ *<Controllable [^>]* parameter="[0-9]+"\/>$/d' "$work/session/brak.ardour"
-grep -q '<chunk>' "$work/session/brak.ardour"
+# VST 3: remove Ardour's own copy of the values (its <Port> and <Controllable> entries),
+# so the export and the reload below can only get them from the plug-in's state chunk:
+# the processor's setState and the controller's setComponentState. An LV2 plug-in's
+# state is its port values, which stay.
+if [ "$lv2" = no ]; then
+	sed -i -E '/^ *<Port id="[0-9]+" value="[^"]*"\/>$/d
+	           /^ *<Controllable [^>]* parameter="[0-9]+"\/>$/d' "$work/session/brak.ardour"
+	grep -q '<chunk>' "$work/session/brak.ardour"
+fi
 
 # ardour7-export fails now and then (about 1 run in 25; here it also hung once, and once,
 # under load, it succeeded with a file of no audio at all): a time limit, an empty file
@@ -95,7 +120,7 @@ export_session() {
 	}
 }
 export_session || export_session || export_session || { cat "$work/export.log"; exit 1; }
-"$brakhost" render "$copy" "$work/in.wav" "$work/render.wav" "${brakhost_settings[@]}" 2>/dev/null
+"$brakhost" render "$reference" "$work/in.wav" "$work/render.wav" "${brakhost_settings[@]}" 2>/dev/null
 
 # The plug-in is deterministic and its output does not depend on the block size, and
 # Ardour's track and master at unity pass float samples unchanged, so the two files
@@ -105,4 +130,4 @@ export_session || export_session || export_session || { cat "$work/export.log"; 
 "$wavcompare" "$work/export.wav" "$work/render.wav" "$lead" 1e-6
 
 ardour7-lua "$here/check_params.lua" "$work/session" brak "${ardour_settings[@]}"
-echo "ardour end-to-end: passed"
+echo "ardour end-to-end ($(basename "$bundle")): passed"

@@ -10,8 +10,8 @@
 
 #include "parameters/parametertable.h"
 #include "dsp/oversampling.h"
-#include "processor/processor.h"
-#include "processor/staterecord.h"
+#include "vst3/processor/processor.h"
+#include "vst3/processor/staterecordstream.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"

@@ -3,10 +3,10 @@
 // from the default record each run, so a finding replays on its own.
 #include "fuzzstreams.h"
 
-#include "controller/controller.h"
+#include "vst3/controller/controller.h"
 #include "parameters/parametertable.h"
-#include "processor/processor.h"
-#include "processor/staterecord.h"
+#include "vst3/processor/processor.h"
+#include "vst3/processor/staterecordstream.h"
 #include "support/plainsetting.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"

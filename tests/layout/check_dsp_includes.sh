@@ -1,7 +1,7 @@
 #!/bin/sh
 # source/dsp is the signal path that builds, tests and benchmarks without the VST 3 SDK.
 # Its files may include each other and system headers (the C++ library, the compiler's
-# intrinsics), nothing else: no SDK or VSTGUI header, nothing from the folders that wrap
+# intrinsics), nothing else: no SDK, VSTGUI or LV2 header, nothing from the folders that wrap
 # the DSP for the plug-in.
 #
 # usage: check_dsp_includes.sh SOURCE_DIR
@@ -18,8 +18,8 @@ for file in "$dsp"/*.h "$dsp"/*.cpp; do
 			\"*\")
 				name=$(printf '%s' "$target" | tr -d '"')
 				[ -f "$dsp/$name" ] || echo "FAIL: $file:$line: $name is not a file of source/dsp" ;;
-			\<pluginterfaces/* | \<public.sdk/* | \<base/* | \<vstgui* | \<*vst3*)
-				echo "FAIL: $file:$line: SDK header" ;;
+			\<pluginterfaces/* | \<public.sdk/* | \<base/* | \<vstgui* | \<*vst3* | \<lv2* | \<lilv*)
+				echo "FAIL: $file:$line: plug-in format header" ;;
 		esac
 	done
 done > "${TMPDIR:-/tmp}/brak_dsp_includes.$$"

@@ -11,7 +11,7 @@ package=$2
 bundle_name=$3
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 system_bundle=/usr/lib/vst3/$bundle_name
-# The processor class ID (source/factory/classids.h), as Ardour names VST 3 plug-ins.
+# The processor class ID (source/vst3/factory/classids.h), as Ardour names VST 3 plug-ins.
 uid=0CF9CC8E42E06A7053652F163CE63390
 
 SUDO=""

@@ -3,10 +3,10 @@
 // In-process stand-ins for what a host does with our controller and processor: a host
 // context, state records as byte vectors, parameter changes and rendering a block.
 
-#include "controller/controller.h"
+#include "vst3/controller/controller.h"
 #include "parameters/parametertable.h"
-#include "processor/processor.h"
-#include "processor/staterecord.h"
+#include "vst3/processor/processor.h"
+#include "vst3/processor/staterecordstream.h"
 #include "support/plainsetting.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"

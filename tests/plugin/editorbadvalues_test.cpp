@@ -9,7 +9,7 @@
 #include "controls/dotmeter.h"
 #include "controls/gainreductionmeter.h"
 #include "controls/levelmeter.h"
-#include "editor/editorsnapshot.h"
+#include "vst3/editor/editorsnapshot.h"
 #include "parameters/parameterid.h"
 
 #include "public.sdk/source/vst/utility/memoryibstream.h"

@@ -4,8 +4,8 @@
 // component handler that records every edit, and the editor attached without a window
 // (a null parent: the views are built, nothing is shown).
 
-#include "controller/controller.h"
-#include "editor/editor.h"
+#include "vst3/controller/controller.h"
+#include "vst3/editor/editor.h"
 
 #include "pluginterfaces/base/funknownimpl.h"
 #include "pluginterfaces/gui/iplugview.h"

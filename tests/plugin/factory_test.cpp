@@ -1,7 +1,7 @@
 // The class factory and module entry as a host sees them, called in-process: what
 // GetPluginFactory describes, the class IDs it hands over, its reference counting and
 // lifetime, and the nesting of ModuleEntry/ModuleExit.
-#include "factory/classids.h"
+#include "vst3/factory/classids.h"
 
 #include "public.sdk/source/main/moduleinit.h"
 #include "public.sdk/source/main/pluginfactory.h"

@@ -3,7 +3,7 @@
 // The processor driven in-process as a host drives it, block by block, with the output
 // parameter changes that carry the meters read back.
 
-#include "processor/processor.h"
+#include "vst3/processor/processor.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"

@@ -1,6 +1,6 @@
 // The parameter table as the host sees it: each row built into its SDK parameter object,
 // with its information, display strings, text input and plain/normalised conversions.
-#include "parameters/parameterfactory.h"
+#include "vst3/controller/parameterfactory.h"
 #include "parameters/parametertable.h"
 
 #include "pluginterfaces/base/smartpointer.h"

@@ -3,7 +3,7 @@
 #include "controllertesting.h"
 
 #include "dsp/compressorcore.h"
-#include "processor/staterecord.h"
+#include "vst3/processor/staterecordstream.h"
 
 #include <cmath>
 #include <cstdint>

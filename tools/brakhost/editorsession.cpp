@@ -3,7 +3,7 @@
 #include "hostlib/hosterror.h"
 #include "hostlib/parametersetting.h"
 
-#include "../../source/editor/editorsnapshot.h"
+#include "../../source/vst3/editor/editorsnapshot.h"
 
 #include "public.sdk/source/vst/utility/memoryibstream.h"
 

@@ -13,7 +13,7 @@ using namespace Steinberg::Vst;
 
 AudioData renderAudio (PluginInstance& plugin, const AudioData& input,
                        const std::vector<ParameterPoint>& settings, int32 blockSize,
-                       const ProgressCallback& progress)
+                       const ProgressCallback& progress, const BlockHooks& hooks)
 {
 	const auto fileChannels = static_cast<int32> (input.channels.size ());
 	if (fileChannels < 1 || fileChannels > 2)
@@ -62,12 +62,16 @@ AudioData renderAudio (PluginInstance& plugin, const AudioData& input,
 				std::memcpy (dest, source.data () + offset, sizeof (float) * size_t (count));
 			}
 		}
+		if (hooks.before)
+			hooks.before (runner, start / blockSize);
 		if (runner.processBlock (count) != kResultOk)
 			throw HostError ("the plug-in failed to process a block at sample " +
 			                 std::to_string (start));
 		for (int32 c = 0; c < busOut; ++c)
 			std::memcpy (output.channels[static_cast<size_t> (c)].data () + offset,
 			             runner.outputChannel (c), sizeof (float) * size_t (count));
+		if (hooks.after)
+			hooks.after (runner);
 		if (progress)
 			progress (double (start + count) / double (frames));
 	}

@@ -1,0 +1,176 @@
+#include "turtlewriter.h"
+
+#include "../portlayout.h"
+
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+namespace BrakCompressorProVST {
+namespace Lv2 {
+
+namespace {
+
+const char* const kPrefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                              "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                              "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                              "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                              "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
+
+// A control port's numbers as the port holds them: single floats, always with a decimal
+// point, so that Turtle reads them as decimals whatever the value.
+std::string number (double value)
+{
+	char text[32];
+	std::snprintf (text, sizeof text, "%.9g", double (float (value)));
+	std::string s = text;
+	if (s.find_first_of (".e") == std::string::npos)
+		s += ".0";
+	return s;
+}
+
+std::string quoted (const std::string& text)
+{
+	std::string q = "\"";
+	for (char c : text)
+	{
+		if (c == '"' || c == '\\')
+			q += '\\';
+		q += c;
+	}
+	return q + "\"";
+}
+
+// LV2's unit for a table unit text, empty for none.
+std::string unitOf (const char* units)
+{
+	if (!units)
+		return {};
+	const std::string u = units;
+	if (u == "dB")
+		return "units:db";
+	if (u == "%")
+		return "units:pc";
+	if (u == "Hz")
+		return "units:hz";
+	return {};
+}
+
+// The value a fresh instance starts with, in plain units: a list's initial entry where the
+// table gives one, otherwise the default.
+double initialPlain (const ParameterSpec& spec)
+{
+	if (spec.kind == ParameterKind::list && spec.initialNormalized >= 0.0)
+		return double (int (spec.initialNormalized * stepCount (spec) + 0.5));
+	return spec.defaultPlain;
+}
+
+void audioPort (std::ostream& out, uint32_t index, bool input, const char* symbol,
+                const char* name)
+{
+	out << "\t[\n\t\ta lv2:" << (input ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n"
+	    << "\t\tlv2:index " << index << " ;\n\t\tlv2:symbol " << quoted (symbol) << " ;\n"
+	    << "\t\tlv2:name " << quoted (name) << "\n\t]";
+}
+
+void controlPort (std::ostream& out, uint32_t index, const ParameterSpec& spec)
+{
+	const bool output = spec.kind == ParameterKind::meter;
+	out << "\t[\n\t\ta lv2:" << (output ? "OutputPort" : "InputPort") << " , lv2:ControlPort ;\n"
+	    << "\t\tlv2:index " << index << " ;\n";
+	double defaultValue = initialPlain (spec);
+	if (spec.isBypass)
+	{
+		// the host's own bypass control: 1 processes, 0 bypasses
+		out << "\t\tlv2:symbol \"enabled\" ;\n\t\tlv2:name \"Enabled\" ;\n"
+		    << "\t\tlv2:designation lv2:enabled ;\n";
+		defaultValue = 1.0 - defaultValue;
+	}
+	else
+	{
+		out << "\t\tlv2:symbol " << quoted (portSymbol (spec.title)) << " ;\n"
+		    << "\t\tlv2:name " << quoted (spec.title) << " ;\n";
+	}
+	out << "\t\tlv2:default " << number (defaultValue) << " ;\n"
+	    << "\t\tlv2:minimum " << number (spec.minPlain) << " ;\n"
+	    << "\t\tlv2:maximum " << number (spec.maxPlain);
+	const std::string unit = unitOf (spec.units);
+	if (!unit.empty ())
+		out << " ;\n\t\tunits:unit " << unit;
+	if (spec.kind == ParameterKind::toggle)
+		out << " ;\n\t\tlv2:portProperty lv2:toggled , lv2:integer";
+	if (spec.kind == ParameterKind::list)
+	{
+		out << " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n\t\tlv2:scalePoint ";
+		for (int32_t e = 0; e < spec.entryCount; ++e)
+			out << (e ? " , " : "") << "[\n\t\t\trdfs:label " << quoted (spec.entries[e])
+			    << " ;\n\t\t\trdf:value " << number (e) << "\n\t\t]";
+	}
+	out << "\n\t]";
+}
+
+} // namespace
+
+std::string portSymbol (const char* title)
+{
+	std::string symbol;
+	bool gap = false;
+	for (const char* c = title; *c; ++c)
+	{
+		const auto ch = static_cast<unsigned char> (*c);
+		if (std::isalnum (ch))
+		{
+			if (gap && !symbol.empty ())
+				symbol += '_';
+			symbol += char (std::tolower (ch));
+			gap = false;
+		}
+		else
+			gap = true;
+	}
+	if (symbol.empty () || std::isdigit (static_cast<unsigned char> (symbol[0])))
+		symbol.insert (0, "_");
+	return symbol;
+}
+
+std::string manifestTurtle ()
+{
+	std::ostringstream out;
+	out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+	    << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+	    << "<" << kPluginUri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <" << kBinaryName
+	    << "> ;\n\trdfs:seeAlso <" << kDescriptionName << "> .\n";
+	return out.str ();
+}
+
+std::string pluginTurtle (const PluginIdentity& id)
+{
+	std::ostringstream out;
+	out << kPrefixes << "<" << kPluginUri << ">\n"
+	    << "\ta lv2:Plugin , lv2:CompressorPlugin , doap:Project ;\n"
+	    << "\tdoap:name " << quoted (id.name) << " ;\n"
+	    << "\tdoap:maintainer [\n\t\tfoaf:name " << quoted (id.vendor) << " ;\n"
+	    << "\t\tfoaf:mbox <mailto:" << id.vendorEmail << ">\n\t] ;\n"
+	    << "\tlv2:minorVersion " << id.minorVersion << " ;\n"
+	    << "\tlv2:microVersion " << id.microVersion << " ;\n"
+	    << "\tlv2:optionalFeature lv2:hardRTCapable ;\n"
+	    << "\tlv2:port\n";
+	audioPort (out, kAudioInLeft, true, "in_l", "In L");
+	out << " ,\n";
+	audioPort (out, kAudioInRight, true, "in_r", "In R");
+	out << " ,\n";
+	audioPort (out, kAudioOutLeft, false, "out_l", "Out L");
+	out << " ,\n";
+	audioPort (out, kAudioOutRight, false, "out_r", "Out R");
+	for (int32_t i = 0; i < kParameterCount; ++i)
+	{
+		out << " ,\n";
+		controlPort (out, portOfTableIndex (i), kParameterTable[size_t (i)]);
+	}
+	out << " .\n";
+	return out.str ();
+}
+
+} // namespace Lv2
+} // namespace BrakCompressorProVST
