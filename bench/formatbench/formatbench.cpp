@@ -4,6 +4,12 @@
 // each adapter (and its host side) costs.
 //
 //   brak_formatbench VST3_BUNDLE LV2_BUNDLE [--seconds S] [--runs N] [--block B]
+//                    [--versus BUNDLE URI]
+//
+// With --versus, also another vendor's stereo LV2 compressor (by default LSP Compressor
+// Stereo from Debian's lsp-plugins-lv2), set to compress as the table's compressor case
+// does (threshold -30 dB, 4:1), against that case through our LV2 build: the same host
+// calls, so the ratio compares the plug-ins alone.
 //
 // Per setting of the table, the two formats take turns, run after run, so that a change
 // in the machine's speed during the measurement falls on both. Only the process()/run()
@@ -44,6 +50,7 @@ double median (std::vector<double> values)
 struct Options
 {
 	std::string vst3, lv2;
+	std::string versusBundle, versusUri;
 	double seconds = 2.0;
 	int runs = 7;
 	int block = 256;
@@ -126,6 +133,71 @@ int bench (const Options& o)
 	return 0;
 }
 
+// Seconds of audio per CPU second for LV2 instances fed the render signal; their runs
+// alternate, so that a change in the machine's speed falls on all of them.
+struct TurnTaker
+{
+	Lv2Runner* runner;
+	std::vector<double> factors;
+};
+
+void takeTurns (const Options& o, const AudioData& signal, std::vector<TurnTaker>& takers)
+{
+	const int period = int (signal.frames ());
+	const auto total = int64_t (o.seconds * kRenderSampleRate);
+	int position = 0;
+	for (int run = 0; run < o.runs; ++run)
+		for (TurnTaker& t : takers)
+		{
+			double busy = 0.0;
+			for (int64_t done = 0; done < total;)
+			{
+				const int count = int (std::min<int64_t> (
+				    {int64_t (o.block), total - done, int64_t (period - position)}));
+				for (int ch = 0; ch < 2; ++ch)
+					std::copy_n (signal.channels[size_t (ch)].data () + position, count,
+					             t.runner->input (ch));
+				const double start = cpuSeconds ();
+				t.runner->run (count);
+				busy += cpuSeconds () - start;
+				done += count;
+				position = (position + count) % period;
+			}
+			t.factors.push_back (o.seconds / busy);
+		}
+}
+
+int versus (const Options& o)
+{
+	const Lv2Bundle ours (o.lv2);
+	const Lv2Bundle theirs (o.versusBundle, o.versusUri);
+	const AudioData signal = renderSignal (2);
+	const RenderCase& compressorCase = renderCases ().front ();
+
+	Lv2Runner oursRunner (ours, kRenderSampleRate, 2, o.block);
+	for (const char* s : compressorCase.settings)
+		applySetting (ours, oursRunner.controls, s);
+	UridMap urids;
+	Lv2Runner theirsRunner (theirs, kRenderSampleRate, 2, o.block, {urids.feature ()});
+	// The same work asked of it: -30 dB threshold (as a linear level), 4:1.
+	for (const char* s : {"Attack threshold=0.0316228", "Ratio=4"})
+		applySetting (theirs, theirsRunner.controls, s);
+
+	std::vector<TurnTaker> takers {{&oursRunner, {}}, {&theirsRunner, {}}};
+	takeTurns (o, signal, takers);
+	const double a = median (takers[0].factors);
+	const double b = median (takers[1].factors);
+	Node name (lilv_plugin_get_name (theirs.plugin));
+	std::printf ("%-24s %12s %12s %10s\n", "compressor at work", "ours (x RT)", "other (x RT)",
+	             "ours/other");
+	std::printf ("%-24s %12.1f %12.1f %10.3f\n", compressorCase.name, a, b, a / b);
+	std::printf ("our LV2 at %.3f of the speed of %s (medians of %d runs of %g s, blocks of "
+	             "%d)\n",
+	             a / b, name ? lilv_node_as_string (name.get ()) : o.versusUri.c_str (), o.runs,
+	             o.seconds, o.block);
+	return 0;
+}
+
 } // namespace
 
 int main (int argc, char* argv[])
@@ -143,18 +215,24 @@ int main (int argc, char* argv[])
 				o.runs = std::atoi (argv[++i]);
 			else if (i + 1 < argc && a == "--block")
 				o.block = std::atoi (argv[++i]);
+			else if (i + 2 < argc && a == "--versus")
+			{
+				o.versusBundle = argv[++i];
+				o.versusUri = argv[++i];
+			}
 			else
 				positional.push_back (a);
 		}
 		if (positional.size () != 2 || !(o.seconds > 0.0) || o.runs < 1 || o.block < 1)
 		{
 			std::fprintf (stderr, "usage: brak_formatbench VST3_BUNDLE LV2_BUNDLE [--seconds S] "
-			                      "[--runs N] [--block B]\n");
+			                      "[--runs N] [--block B] [--versus BUNDLE URI]\n");
 			return 2;
 		}
 		o.vst3 = positional[0];
 		o.lv2 = positional[1];
-		return bench (o);
+		const int status = bench (o);
+		return status != 0 || o.versusUri.empty () ? status : versus (o);
 	}
 	catch (const std::exception& e)
 	{

@@ -2,6 +2,7 @@
 
 #include "hostlib/hosterror.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 
 #include <algorithm>
@@ -11,25 +12,36 @@
 namespace BrakCompressorProVST {
 namespace Host {
 
-Lv2Bundle::Lv2Bundle (std::string dir) : world (lilv_world_new ())
+Lv2Bundle::Lv2Bundle (std::string dir, const std::string& uri) : world (lilv_world_new ())
 {
 	if (dir.empty () || dir.back () != '/')
 		dir += '/';
-	Node uri (lilv_new_file_uri (world, nullptr, dir.c_str ()));
-	lilv_world_load_bundle (world, uri.get ());
+	Node bundleUri (lilv_new_file_uri (world, nullptr, dir.c_str ()));
+	lilv_world_load_bundle (world, bundleUri.get ());
 	const LilvPlugins* plugins = lilv_world_get_all_plugins (world);
-	if (lilv_plugins_size (plugins) != 1)
+	if (uri.empty ())
 	{
-		uri.reset ();
-		lilv_world_free (world);
-		throw HostError (dir + " does not hold exactly one plug-in");
+		if (lilv_plugins_size (plugins) == 1)
+			plugin = lilv_plugins_get (plugins, lilv_plugins_begin (plugins));
 	}
-	plugin = lilv_plugins_get (plugins, lilv_plugins_begin (plugins));
+	else
+	{
+		Node pluginUri (lilv_new_uri (world, uri.c_str ()));
+		plugin = lilv_plugins_get_by_uri (plugins, pluginUri.get ());
+	}
+	if (!plugin)
+	{
+		bundleUri.reset ();
+		lilv_world_free (world);
+		throw HostError (dir + (uri.empty () ? " does not hold exactly one plug-in"
+		                                     : " does not hold the plug-in " + uri));
+	}
 	audioPort.reset (lilv_new_uri (world, LV2_CORE__AudioPort));
 	controlPort.reset (lilv_new_uri (world, LV2_CORE__ControlPort));
 	inputPort.reset (lilv_new_uri (world, LV2_CORE__InputPort));
 	outputPort.reset (lilv_new_uri (world, LV2_CORE__OutputPort));
 	enabled.reset (lilv_new_uri (world, LV2_CORE__enabled));
+	atomPort.reset (lilv_new_uri (world, LV2_ATOM__AtomPort));
 }
 
 Lv2Bundle::~Lv2Bundle ()
@@ -39,6 +51,7 @@ Lv2Bundle::~Lv2Bundle ()
 	inputPort.reset ();
 	outputPort.reset ();
 	enabled.reset ();
+	atomPort.reset ();
 	lilv_world_free (world);
 }
 
@@ -103,7 +116,22 @@ void applySetting (const Lv2Bundle& b, std::vector<float>& controls, const std::
 	controls[size_t (index)] = invert ? 1.f - number : number;
 }
 
-Lv2Runner::Lv2Runner (const Lv2Bundle& b, double sampleRate, int channels, int maxBlock)
+UridMap::UridMap ()
+{
+	mapData.handle = this;
+	mapData.map = &UridMap::map;
+	mapFeature.URI = LV2_URID__map;
+	mapFeature.data = &mapData;
+}
+
+LV2_URID UridMap::map (LV2_URID_Map_Handle handle, const char* uri)
+{
+	auto& ids = static_cast<UridMap*> (handle)->ids;
+	return ids.try_emplace (uri, LV2_URID (ids.size () + 1)).first->second;
+}
+
+Lv2Runner::Lv2Runner (const Lv2Bundle& b, double sampleRate, int channels, int maxBlock,
+                      const std::vector<const LV2_Feature*>& features)
 : in (size_t (channels), std::vector<float> (size_t (maxBlock))),
   out (size_t (channels), std::vector<float> (size_t (maxBlock)))
 {
@@ -115,8 +143,9 @@ Lv2Runner::Lv2Runner (const Lv2Bundle& b, double sampleRate, int channels, int m
 		if (b.is (i, b.controlPort) && !std::isnan (defaults[i]))
 			controls[i] = defaults[i];
 
-	const LV2_Feature* const noFeatures[] = {nullptr};
-	instance = lilv_plugin_instantiate (b.plugin, sampleRate, noFeatures);
+	std::vector<const LV2_Feature*> offered (features);
+	offered.push_back (nullptr);
+	instance = lilv_plugin_instantiate (b.plugin, sampleRate, offered.data ());
 	if (!instance)
 		throw HostError ("the plug-in did not instantiate");
 	uint32_t audioIn = 0;
@@ -131,6 +160,8 @@ Lv2Runner::Lv2Runner (const Lv2Bundle& b, double sampleRate, int channels, int m
 			lilv_instance_connect_port (instance, i,
 			                            buffers[std::min<size_t> (n++, buffers.size () - 1)].data ());
 		}
+		else if (b.is (i, b.atomPort))
+			lilv_instance_connect_port (instance, i, nullptr);
 		else
 			lilv_instance_connect_port (instance, i, &controls[i]);
 	}
