@@ -56,7 +56,8 @@ if [ "$want_arm64" = yes ]; then
   arm64_libraries=(libgtest-dev libbenchmark-dev libsndfile1-dev
     libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev
     libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-keysyms1-dev
-    libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libwayland-dev)
+    libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libwayland-dev
+    liblilv-dev)
   for p in "${arm64_libraries[@]}"; do
     packages+=("$p:arm64")
   done
