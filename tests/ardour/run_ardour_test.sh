@@ -119,7 +119,6 @@ export_session() {
 		return 1
 	}
 }
-export_session || export_session || export_session || { cat "$work/export.log"; exit 1; }
 "$brakhost" render "$reference" "$work/in.wav" "$work/render.wav" "${brakhost_settings[@]}" 2>/dev/null
 
 # The plug-in is deterministic and its output does not depend on the block size, and
@@ -127,7 +126,24 @@ export_session || export_session || export_session || { cat "$work/export.log"; 
 # should agree exactly. The tolerance, 1e-6 (about 8 steps of single precision at the
 # output's peak level of about 1), leaves room for a few float roundings in a host's gain
 # stages; anything from a different setting or a sample offset is far larger.
-"$wavcompare" "$work/export.wav" "$work/render.wav" "$lead" 1e-6
+# Under load, Ardour's export now and then comes out whole but a few samples late (16 were
+# seen): the same audio to the last bit, only shifted, which wavcompare reports as its best
+# match. That, and nothing else, is exported again, twice at most; any other difference
+# fails at once.
+for attempt in 1 2 3; do
+	export_session || export_session || export_session || { cat "$work/export.log"; exit 1; }
+	if "$wavcompare" "$work/export.wav" "$work/render.wav" "$lead" 1e-6 >"$work/compare.log" 2>&1; then
+		cat "$work/compare.log"
+		break
+	fi
+	cat "$work/compare.log"
+	if [ "$attempt" -lt 3 ] &&
+	   grep -Eq 'best match A\[i[-+][0-9]+\] = B\[i\] with max \|A-B\| = 0$' "$work/compare.log"; then
+		echo "ardour end-to-end: the export came out shifted; exporting again"
+		continue
+	fi
+	exit 1
+done
 
 ardour7-lua "$here/check_params.lua" "$work/session" brak "${ardour_settings[@]}"
 echo "ardour end-to-end ($(basename "$bundle")): passed"
