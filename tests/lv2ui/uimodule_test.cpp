@@ -1,0 +1,157 @@
+// The built UI module as a host loads it: dlopen, lv2ui_descriptor, instantiate with and
+// without the features, port events of every kind, idle calls, cleanup. The window is
+// embedded in a parent of our own on a private Xvfb server.
+#include "hostlib/privatexserver.h"
+#include "lv2/portlayout.h"
+#include "lv2/uiidentity.h"
+
+#include "lv2/ui/ui.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+// after GoogleTest: Xlib's macros (Bool, None) would break its headers
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace BrakCompressorProVST {
+namespace Lv2 {
+namespace {
+
+struct Writes
+{
+	std::vector<std::pair<uint32_t, float>> values;
+	static void write (LV2UI_Controller c, uint32_t port, uint32_t, uint32_t, const void* buffer)
+	{
+		static_cast<Writes*> (c)->values.push_back ({port, *static_cast<const float*> (buffer)});
+	}
+};
+
+class UiModuleTest : public ::testing::Test
+{
+protected:
+	void SetUp () override
+	{
+		if (server.name.empty ())
+			GTEST_SKIP () << "no Xvfb";
+		::setenv ("DISPLAY", server.name.c_str (), 1);
+		display = XOpenDisplay (server.name.c_str ());
+		ASSERT_NE (display, nullptr);
+		parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1000, 900, 0,
+		                              0, 0);
+		XMapWindow (display, parent);
+		XSync (display, False);
+		module = dlopen (BRAK_LV2_BUNDLE_DIR "/Brakmoor2_3_ui.so", RTLD_NOW | RTLD_LOCAL);
+		ASSERT_NE (module, nullptr) << dlerror ();
+		auto entry = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (module, "lv2ui_descriptor"));
+		ASSERT_NE (entry, nullptr);
+		descriptor = entry (0);
+		ASSERT_NE (descriptor, nullptr);
+		idle = static_cast<const LV2UI_Idle_Interface*> (
+		    descriptor->extension_data (LV2_UI__idleInterface));
+		ASSERT_NE (idle, nullptr);
+	}
+	void TearDown () override
+	{
+		// The module stays loaded, as hosts keep UI modules: VSTGUI is started once per load.
+		if (display)
+		{
+			XDestroyWindow (display, parent);
+			XCloseDisplay (display);
+		}
+	}
+
+	LV2UI_Handle instantiate (const std::vector<const LV2_Feature*>& features,
+	                          const char* uri = kPluginUri)
+	{
+		std::vector<const LV2_Feature*> list = features;
+		list.push_back (nullptr);
+		widget = nullptr;
+		return descriptor->instantiate (descriptor, uri, BRAK_LV2_BUNDLE_DIR, Writes::write, &writes,
+		                                &widget, list.data ());
+	}
+
+	// The children of the parent window, as the X server has them.
+	std::vector<Window> children ()
+	{
+		Window root = 0, parentOfParent = 0, *list = nullptr;
+		unsigned count = 0;
+		std::vector<Window> result;
+		if (XQueryTree (display, parent, &root, &parentOfParent, &list, &count))
+		{
+			result.assign (list, list + count);
+			XFree (list);
+		}
+		return result;
+	}
+
+	Host::PrivateXServer server {"1280x1024x24"};
+	Display* display = nullptr;
+	Window parent = 0;
+	void* module = nullptr;
+	const LV2UI_Descriptor* descriptor = nullptr;
+	const LV2UI_Idle_Interface* idle = nullptr;
+	LV2UI_Widget widget = nullptr;
+	Writes writes;
+};
+
+TEST_F (UiModuleTest, DescribesOneX11UiWithIdleAndResize)
+{
+	EXPECT_STREQ (descriptor->URI, kUiUri);
+	auto entry = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (module, "lv2ui_descriptor"));
+	EXPECT_EQ (entry (1), nullptr);
+	EXPECT_NE (descriptor->extension_data (LV2_UI__resize), nullptr);
+	EXPECT_EQ (descriptor->extension_data ("urn:nothing"), nullptr);
+	EXPECT_EQ (descriptor->extension_data (nullptr), nullptr);
+}
+
+TEST_F (UiModuleTest, RefusesWithoutAParentOrForAnotherPlugin)
+{
+	const LV2_Feature parentFeature {LV2_UI__parent, reinterpret_cast<void*> (parent)};
+	const LV2_Feature nullParent {LV2_UI__parent, nullptr};
+	const LV2_Feature nullUri {nullptr, reinterpret_cast<void*> (parent)};
+	EXPECT_EQ (instantiate ({}), nullptr);
+	EXPECT_EQ (instantiate ({&nullParent, &nullUri}), nullptr);
+	EXPECT_EQ (instantiate ({&parentFeature}, "urn:another:plugin"), nullptr);
+	EXPECT_EQ (descriptor->instantiate (descriptor, kPluginUri, BRAK_LV2_BUNDLE_DIR, nullptr,
+	                                    nullptr, nullptr, nullptr),
+	           nullptr);
+	EXPECT_TRUE (children ().empty ());
+}
+
+TEST_F (UiModuleTest, EmbedsItsWindowAndSurvivesBadPortEvents)
+{
+	const LV2_Feature parentFeature {LV2_UI__parent, reinterpret_cast<void*> (parent)};
+	LV2UI_Handle ui = instantiate ({&parentFeature});
+	ASSERT_NE (ui, nullptr);
+	const std::vector<Window> embedded = children ();
+	ASSERT_EQ (embedded.size (), 1u);
+	EXPECT_EQ (reinterpret_cast<uintptr_t> (widget), embedded[0]);
+	XWindowAttributes attributes {};
+	ASSERT_TRUE (XGetWindowAttributes (display, embedded[0], &attributes));
+	EXPECT_EQ (attributes.width, 880) << "without the host's resize: 100 %";
+	EXPECT_EQ (attributes.height, 760);
+
+	const float nan = std::numeric_limits<float>::quiet_NaN ();
+	const float inf = std::numeric_limits<float>::infinity ();
+	for (uint32_t port = 0; port < kPortCount + 3; ++port)
+		for (float value : {nan, inf, -inf, -1e30f, 1e30f, 0.f, 0.5f})
+			descriptor->port_event (ui, port, sizeof (float), 0, &value);
+	descriptor->port_event (ui, 4, 0, 0, nullptr);
+	descriptor->port_event (ui, 0xffffffffu, sizeof (float), 0, &nan);
+	descriptor->port_event (nullptr, 4, sizeof (float), 0, &nan);
+	for (int i = 0; i < 20; ++i)
+		EXPECT_EQ (idle->idle (ui), 0);
+	EXPECT_EQ (idle->idle (nullptr), 0);
+	EXPECT_TRUE (writes.values.empty ()) << "port events write nothing back";
+	descriptor->cleanup (ui);
+	XSync (display, False);
+	EXPECT_TRUE (children ().empty ()) << "cleanup removes the window";
+}
+
+} // namespace
+} // namespace Lv2
+} // namespace BrakCompressorProVST
