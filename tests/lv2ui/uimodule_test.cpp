@@ -152,6 +152,51 @@ TEST_F (UiModuleTest, EmbedsItsWindowAndSurvivesBadPortEvents)
 	EXPECT_TRUE (children ().empty ()) << "cleanup removes the window";
 }
 
+TEST_F (UiModuleTest, AWindowResizedByTheHostIsZoomedAndKeptInAspect)
+{
+	struct Sizes
+	{
+		std::vector<std::pair<int, int>> asked;
+		static int resize (LV2UI_Feature_Handle h, int width, int height)
+		{
+			static_cast<Sizes*> (h)->asked.push_back ({width, height});
+			return 0;
+		}
+	} sizes;
+	LV2UI_Resize resize {&sizes, Sizes::resize};
+	const LV2_Feature parentFeature {LV2_UI__parent, reinterpret_cast<void*> (parent)};
+	const LV2_Feature resizeFeature {LV2_UI__resize, &resize};
+	LV2UI_Handle ui = instantiate ({&parentFeature, &resizeFeature});
+	ASSERT_NE (ui, nullptr);
+	ASSERT_EQ (sizes.asked.size (), 1u);
+	EXPECT_EQ (sizes.asked[0], (std::pair<int, int> {880, 760}));
+
+	// As a wrapping host does: the window itself resized. In aspect it is simply taken;
+	// out of aspect, or past the limits, the nearest allowed size is asked for.
+	struct Case
+	{
+		unsigned width, height;
+		std::vector<std::pair<int, int>> asked;
+	};
+	const Case cases[] = {
+	    {1320, 1140, {}},
+	    {1000, 1275, {{1000, 864}}},
+	    {2000, 900, {{1760, 1520}}},
+	    {200, 200, {{440, 380}}},
+	};
+	const Window window = reinterpret_cast<uintptr_t> (widget);
+	for (const Case& c : cases)
+	{
+		sizes.asked.clear ();
+		XResizeWindow (display, window, c.width, c.height);
+		XSync (display, False);
+		for (int i = 0; i < 5; ++i)
+			idle->idle (ui);
+		EXPECT_EQ (sizes.asked, c.asked) << c.width << " x " << c.height;
+	}
+	descriptor->cleanup (ui);
+}
+
 } // namespace
 } // namespace Lv2
 } // namespace BrakCompressorProVST

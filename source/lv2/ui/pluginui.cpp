@@ -12,6 +12,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace BrakCompressorProVST {
 namespace Lv2 {
 
@@ -99,6 +102,31 @@ int PluginUi::hostResized (int width, int height)
 void PluginUi::idle ()
 {
 	moduleRunLoop ().idle ();
+	followWindowSize ();
+}
+
+void PluginUi::followWindowSize ()
+{
+	// Hosts that wrap the window in their own widget (suil, and with it jalv) resize it
+	// directly rather than through the resize interface: the window's size is the request.
+	if (!frame || !features.resize || !features.resize->ui_resize)
+		return;
+	const uintptr_t id = window ();
+	xcb_connection_t* connection = X11::RunLoop::instance ().getXcbConnection ();
+	if (!id || !connection)
+		return;
+	xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply (
+	    connection, xcb_get_geometry (connection, static_cast<xcb_drawable_t> (id)), nullptr);
+	if (!geometry)
+		return;
+	const int width = geometry->width;
+	const int height = geometry->height;
+	std::free (geometry);
+	// A zoomed frame's size is fractional and its window rounds it down: a pixel apart is
+	// the same size.
+	const CPoint shown = frame->getViewSize ().getSize ();
+	if (std::abs (width - shown.x) >= 1.5 || std::abs (height - shown.y) >= 1.5)
+		hostResized (width, height);
 }
 
 void PluginUi::beginPlainEdit (uint32_t id)

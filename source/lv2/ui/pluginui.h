@@ -38,7 +38,7 @@ public:
 	// The host resized the parent: the nearest allowed size is zoomed to; a different one
 	// is asked back. Ignored without the host's resize feature (the window stays at 100 %).
 	int hostResized (int width, int height);
-	// The host's idle call: X events and VSTGUI's timers.
+	// The host's idle call: X events, VSTGUI's timers, and a window size the host set.
 	void idle ();
 
 	VSTGUI::CFrame* frameForTests () const { return frame; }
@@ -54,6 +54,7 @@ public:
 
 private:
 	void showWindow ();
+	void followWindowSize ();
 	void touch (uint32_t id, bool grabbed);
 
 	LV2UI_Write_Function write;
