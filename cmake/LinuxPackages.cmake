@@ -1,6 +1,7 @@
-# The Linux downloads, both of the bundle as shipped (the module without its debugging
-# information): the Debian package, for /usr/lib/vst3, and the tarball, for installing by
-# hand into ~/.vst3. Written to packages/ in the build folder, where scripts/package.sh
+# The Linux downloads, both of the bundles as shipped (the modules without their debugging
+# information): the Debian package, for /usr/lib/vst3 and /usr/lib/lv2, and the tarball,
+# for installing by hand into ~/.vst3 and ~/.lv2. The LV2 bundle comes with the builds that
+# make it (native ones). Written to packages/ in the build folder, where scripts/package.sh
 # collects them into dist/. Their names carry the project version, the tarball's also the
 # processor. A cross build (arm64) makes the tarball alone: the package's checks install
 # it with apt and run it in Ardour, which only a native build can do.
@@ -45,12 +46,30 @@ add_custom_command(OUTPUT ${_shipped_stamp}
   COMMENT "Stripping the shipped bundle"
   VERBATIM)
 
+# The LV2 bundle as shipped, stripped in the same way.
+set(_shipped_lv2)
+set(_shipped_lv2_stamp)
+if(TARGET Brakmoor2_3_lv2)
+  set(_shipped_lv2 ${_work}/bundle/${BRAK_LV2_BUNDLE_NAME})
+  set(_shipped_lv2_stamp ${_work}/bundle-lv2.stamp)
+  add_custom_command(OUTPUT ${_shipped_lv2_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped_lv2}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${BRAK_LV2_BUNDLE_DIR} ${_shipped_lv2}
+    COMMAND ${CMAKE_STRIP} --strip-unneeded --remove-section=.comment --remove-section=.note
+            ${_shipped_lv2}/$<TARGET_FILE_NAME:Brakmoor2_3_lv2>
+    COMMAND ${CMAKE_COMMAND} -E touch ${_shipped_lv2_stamp}
+    DEPENDS Brakmoor2_3_lv2 $<TARGET_FILE:Brakmoor2_3_lv2> brak_lv2_description
+    COMMENT "Stripping the shipped LV2 bundle"
+    VERBATIM)
+endif()
+
 if(BRAK_DEB_FILE)
   add_custom_command(OUTPUT ${BRAK_DEB_FILE}
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
             bash ${_packaging}/debian/make-deb.sh ${_shipped} ${BRAK_DEB_PACKAGE} ${PROJECT_VERSION}
             ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${_work}/deb ${BRAK_DEB_FILE}
-    DEPENDS ${_shipped_stamp} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
+            ${_shipped_lv2}
+    DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
             ${_packaging}/debian/changelog ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
     COMMENT "Packing ${BRAK_DEB_FILE}"
     VERBATIM)
@@ -59,8 +78,8 @@ endif()
 add_custom_command(OUTPUT ${BRAK_TARBALL_FILE}
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
           bash ${_packaging}/linux/make-tarball.sh ${_shipped} ${BRAK_ARCH_DIR} ${_packaging}/eula.txt
-          ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE}
-  DEPENDS ${_shipped_stamp} ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
+          ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE} ${_shipped_lv2}
+  DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
           ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
   COMMENT "Packing ${BRAK_TARBALL_FILE}"
   VERBATIM)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the Linux bundle with the standard Debian tools: the
 # dependencies come from dpkg-shlibdeps on the module itself, the package from dpkg-deb.
-#   make-deb.sh BUNDLE PACKAGE VERSION EULA NOTICES WORK_DIR OUTPUT.deb
+#   make-deb.sh BUNDLE PACKAGE VERSION EULA NOTICES WORK_DIR OUTPUT.deb [LV2_BUNDLE]
 # BUNDLE is the bundle as shipped (the module stripped); it goes to /usr/lib/vst3, the
-# system-wide folder that Linux VST 3 hosts scan after ~/.vst3. SOURCE_DATE_EPOCH, when
+# system-wide folder that Linux VST 3 hosts scan after ~/.vst3. LV2_BUNDLE, the LV2 build
+# as shipped, goes to /usr/lib/lv2, where LV2 hosts look after ~/.lv2. SOURCE_DATE_EPOCH, when
 # set, dates every file, so that the same sources give the same package.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ eula=$4
 notices=$5
 work=$6
 output=$7
+lv2_bundle=${8:-}
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bundle_name=$(basename "$bundle")
@@ -32,6 +34,17 @@ rm -rf "$work"
 root="$work/debian/$package"
 mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/share/doc/$package"
 cp -R "$bundle" "$root/usr/lib/vst3/"
+# The description names the formats shipped; its lines marked @LV2@ are the LV2 build's.
+formats="VST 3"
+format_phrase="VST 3 format"
+lv2_lines='/^@LV2@/d'
+if [ -n "$lv2_bundle" ]; then
+	mkdir -p "$root/usr/lib/lv2"
+	cp -R "$lv2_bundle" "$root/usr/lib/lv2/"
+	formats="VST 3 and LV2"
+	format_phrase="VST 3 and LV2 formats"
+	lv2_lines='s|^@LV2@||'
+fi
 # Policy modes: folders 755, files 644 (a shared object is not a program).
 find "$root/usr" -type d -exec chmod 0755 {} +
 find "$root/usr" -type f -exec chmod 0644 {} +
@@ -55,21 +68,25 @@ gzip -9n <"$here/changelog" >"$doc/changelog.gz"
 } >"$doc/copyright"
 chmod 0644 "$doc/changelog.gz" "$doc/copyright"
 
-# The dependencies of the module, worked out from the libraries it links and the
-# versions of their symbols that it uses.
-module=$(find "$root/usr/lib/vst3/$bundle_name/Contents" -name '*.so' -type f)
+# The dependencies of the modules, worked out from the libraries they link and the
+# versions of their symbols that they use.
+modules=()
+while IFS= read -r module; do
+	modules+=(-e"${module#"$work"/}")
+done < <(find "$root/usr/lib" -name '*.so' -type f | LC_ALL=C sort)
 mkdir -p "$work/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: amd64\n' "$package" "$package" \
 	>"$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O -e"${module#"$work"/}" | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$work" && dpkg-shlibdeps -O "${modules[@]}" | sed -n 's/^shlibs:Depends=//p')
 if [ -z "$depends" ]; then
-	echo "make-deb: dpkg-shlibdeps found no dependency for $module" >&2
+	echo "make-deb: dpkg-shlibdeps found no dependency for ${modules[*]}" >&2
 	exit 1
 fi
 
 installed_size=$(du -sk --apparent-size "$root/usr" | cut -f1)
 sed -e "s|@PACKAGE@|$package|" -e "s|@VERSION@|$version|" \
 	-e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \
+	-e "$lv2_lines" -e "s|@FORMATS@|$formats|" -e "s|@FORMAT_PHRASE@|$format_phrase|" \
 	"$here/control.in" >"$root/DEBIAN/control"
 (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) \
 	>"$root/DEBIAN/md5sums"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Packs the Linux bundle for people who install by hand: one folder named after the
 # release, holding the bundle, the install note, the licence and the notices.
-#   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz
+#   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz [LV2_BUNDLE]
 # ARCH_DIR is the bundle's module folder (x86_64-linux, aarch64-linux); the install note
-# names its processor. The folder inside is named as the tarball (which carries the
+# names its processor. LV2_BUNDLE, the LV2 build as shipped, goes beside the VST 3 bundle,
+# and the note's lines marked @LV2@ with it (without it, they are left out). The folder inside is named as the tarball (which carries the
 # version).
 # Files are stored with root as owner and, with SOURCE_DATE_EPOCH set, its date, so that
 # the same sources give the same tarball.
@@ -15,6 +16,7 @@ eula=$3
 notices=$4
 work=$5
 output=$6
+lv2_bundle=${7:-}
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top=$(basename "$output" .tar.gz)
@@ -22,13 +24,18 @@ top=$(basename "$output" .tar.gz)
 rm -rf "$work"
 mkdir -p "$work/$top"
 cp -R "$bundle" "$work/$top/"
+lv2_lines='/^@LV2@/d'
+if [ -n "$lv2_bundle" ]; then
+	cp -R "$lv2_bundle" "$work/$top/"
+	lv2_lines='s/^@LV2@//'
+fi
 # The note's title names the processor, underlined to its length.
 processor=${arch_dir%-linux}
 title="Brakmoor 2.3 for Linux ($processor), by Orvane Audio"
 {
 	printf '%s\n' "$title"
 	printf '%*s\n' "${#title}" '' | tr ' ' '='
-	tail -n +3 "$here/INSTALL.txt"
+	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines"
 } >"$work/$top/INSTALL.txt"
 cp "$eula" "$work/$top/LICENCE.txt"
 cp "$notices" "$work/$top/THIRD-PARTY-NOTICES.txt"

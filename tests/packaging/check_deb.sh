@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The Debian package as apt and lintian see it:
-#   - its files: the bundle under /usr/lib/vst3, copyright and changelog, nothing else,
-#     all owned by root;
-#   - its Depends names the package of every library the module links (the list comes
-#     from dpkg-shlibdeps; this checks it against the module, library by library);
+#   - its files: the bundle under /usr/lib/vst3 (and, when LV2_BUNDLE_NAME is given, the
+#     LV2 bundle under /usr/lib/lv2), copyright and changelog, nothing else, all owned by
+#     root;
+#   - its Depends names the package of every library the modules link (the list comes
+#     from dpkg-shlibdeps; this checks it against the modules, library by library);
 #   - lintian reports no error and no warning (its informational notes are shown).
-#   check_deb.sh PACKAGE.deb PACKAGE_NAME
+#   check_deb.sh PACKAGE.deb PACKAGE_NAME [LV2_BUNDLE_NAME]
 set -euo pipefail
 
 deb=$1
 package=$2
+lv2_name=${3:-}
 work="$(mktemp -d "${TMPDIR:-/tmp}/brak-deb.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
@@ -18,6 +20,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 bundle=usr/lib/vst3/Brakmoor2_3.vst3
 doc=usr/share/doc/$package
+lv2=
+[ -z "$lv2_name" ] || lv2=usr/lib/lv2/$lv2_name
 
 # Fields.
 for field in "Package=$package" "Architecture=amd64"; do
@@ -36,13 +40,15 @@ while read -r mode owner size date time name rest; do
 	case "$name" in
 		"" | usr | usr/lib | usr/lib/vst3 | usr/share | usr/share/doc) ;;
 		"$bundle" | "$bundle"/* | "$doc" | "$doc"/*) ;;
+		usr/lib/lv2 | "$lv2" | "$lv2"/*) [ -n "$lv2" ] || fail "unexpected entry /$name" ;;
 		*) fail "unexpected entry /$name" ;;
 	esac
 done <<<"$contents"
 names=$(printf '%s\n' "$contents" | awk '{ print $6 }')
 for expected in "$bundle/Contents/x86_64-linux/Brakmoor2_3.so" \
 	"$bundle/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/background.png" \
-	"$doc/copyright" "$doc/changelog.gz"; do
+	"$doc/copyright" "$doc/changelog.gz" \
+	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/Brakmoor2_3.so"}; do
 	grep -qxF "./$expected" <<<"$names" || fail "/$expected is missing"
 done
 
@@ -53,6 +59,11 @@ echo "Depends: $depends"
 listed=" $(printf '%s' "$depends" | sed -E 's/\([^)]*\)//g; s/[,|]/ /g') "
 needed=$(objdump -p "$work/root/$bundle/Contents/x86_64-linux/Brakmoor2_3.so" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || fail "the module names no library"
+if [ -n "$lv2" ]; then
+	needed_lv2=$(objdump -p "$work/root/$lv2/Brakmoor2_3.so" | awk '$1 == "NEEDED" { print $2 }')
+	[ -n "$needed_lv2" ] || fail "the LV2 module names no library"
+	needed=$(printf '%s\n' $needed $needed_lv2 | LC_ALL=C sort -u)
+fi
 for library in $needed; do
 	# The amd64 library: the one in the multiarch folder (not a 32-bit copy elsewhere).
 	owner=$(dpkg -S "x86_64-linux-gnu/$library" 2>/dev/null |

@@ -8,6 +8,8 @@
 # command that loads the installed bundle, given as its last argument, and must print
 # the plug-in's name: our host's `brakhost info`, or the SDK's validator (under qemu for
 # a cross build).
+# With BRAK_TARBALL_LV2_BUNDLE set to the LV2 bundle's name, the tarball must carry it
+# too, the note's commands must put it into ~/.lv2 (where lilv finds it) and take it away.
 set -euo pipefail
 
 tarball="$(realpath "$1")"
@@ -17,6 +19,7 @@ work=$4
 shift 4
 loader=("$@")
 top=$(basename "$tarball" .tar.gz)
+lv2_name=${BRAK_TARBALL_LV2_BUNDLE:-}
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -33,7 +36,8 @@ done <<<"$listing"
 for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
 	"$bundle_name/Contents/$arch_dir/Brakmoor2_3.so" \
 	"$bundle_name/Contents/Resources/moduleinfo.json" \
-	"$bundle_name/Contents/Resources/background.png"; do
+	"$bundle_name/Contents/Resources/background.png" \
+	${lv2_name:+"$lv2_name/manifest.ttl" "$lv2_name/Brakmoor2_3.ttl" "$lv2_name/Brakmoor2_3.so"}; do
 	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
 done
 
@@ -65,8 +69,19 @@ if [ -f "$installed/Contents/$arch_dir/Brakmoor2_3.so" ]; then
 else
 	fail "the install note's commands did not put the bundle in ~/.vst3"
 fi
+if [ -n "$lv2_name" ]; then
+	installed_lv2="$work/home/.lv2/$lv2_name"
+	if [ -f "$installed_lv2/Brakmoor2_3.so" ]; then
+		LV2_PATH="$work/home/.lv2" lv2ls | grep -q "brakmoor2_3" ||
+			fail "lilv does not find the LV2 plug-in in ~/.lv2"
+	else
+		fail "the install note's commands did not put the LV2 bundle in ~/.lv2"
+	fi
+fi
 (cd "$work" && HOME="$work/home" bash -euc "$remove_commands")
 [ ! -e "$installed" ] || fail "the install note's removal command left $installed"
+[ -z "$lv2_name" ] || [ ! -e "$installed_lv2" ] ||
+	fail "the install note's removal command left $installed_lv2"
 
 if [ "$failures" -ne 0 ]; then
 	echo "$failures check(s) failed" >&2
