@@ -161,7 +161,7 @@ std::string manifestTurtle ()
 	return out.str ();
 }
 
-std::string pluginTurtle (const PluginIdentity& id)
+std::string pluginTurtle (const PluginIdentity& id, bool withUi)
 {
 	std::ostringstream out;
 	out << kPrefixes << "<" << kPluginUri << ">\n"
@@ -172,7 +172,7 @@ std::string pluginTurtle (const PluginIdentity& id)
 	    << "\tlv2:minorVersion " << id.minorVersion << " ;\n"
 	    << "\tlv2:microVersion " << id.microVersion << " ;\n"
 	    << "\tlv2:optionalFeature lv2:hardRTCapable ;\n"
-	    << "\tui:ui <" << kUiUri << "> ;\n"
+	    << (withUi ? std::string ("\tui:ui <") + kUiUri + "> ;\n" : std::string ())
 	    << "\tlv2:port\n";
 	audioPort (out, kAudioInLeft, true, "in_l", "In L");
 	out << " ,\n";
@@ -186,8 +186,12 @@ std::string pluginTurtle (const PluginIdentity& id)
 		out << " ,\n";
 		controlPort (out, portOfTableIndex (i), kParameterTable[size_t (i)]);
 	}
-	out << " .\n\n";
-	editorUi (out);
+	out << " .\n";
+	if (withUi)
+	{
+		out << "\n";
+		editorUi (out);
+	}
 	return out.str ();
 }
 
