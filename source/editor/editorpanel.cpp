@@ -102,9 +102,13 @@ void EditorPanel::setControlValue (uint32_t id, float plain)
 	if (!frame)
 		return;
 	// setValue clamps to the control's range and does not call the listener, so
-	// showing a value sends nothing back.
+	// showing a value sends nothing back. Nor does it redraw: a window that is already
+	// open is told (before opening, nothing is drawn yet and this does nothing).
 	if (auto* control = findControl (*frame, static_cast<int32_t> (id)))
+	{
 		control->setValue (plain);
+		control->invalid ();
+	}
 }
 
 void EditorPanel::setMeter (uint32_t id, float value)

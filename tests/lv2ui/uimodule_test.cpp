@@ -8,9 +8,11 @@
 #include "lv2/ui/ui.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 // after GoogleTest: Xlib's macros (Bool, None) would break its headers
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cmath>
 #include <limits>
@@ -150,6 +152,66 @@ TEST_F (UiModuleTest, EmbedsItsWindowAndSurvivesBadPortEvents)
 	descriptor->cleanup (ui);
 	XSync (display, False);
 	EXPECT_TRUE (children ().empty ()) << "cleanup removes the window";
+}
+
+// The pixels of an area of a window, as the X server has them.
+std::vector<unsigned long> pixels (Display* display, Window window, int x, int y, int w, int h)
+{
+	std::vector<unsigned long> result;
+	XImage* image = XGetImage (display, window, x, y, unsigned (w), unsigned (h), AllPlanes, ZPixmap);
+	if (!image)
+		return result;
+	for (int row = 0; row < h; ++row)
+		for (int col = 0; col < w; ++col)
+			result.push_back (XGetPixel (image, col, row));
+	XDestroyImage (image);
+	return result;
+}
+
+TEST_F (UiModuleTest, AnOpenWindowRedrawsTheControlsThePortsMove)
+{
+	const LV2_Feature parentFeature {LV2_UI__parent, reinterpret_cast<void*> (parent)};
+	LV2UI_Handle ui = instantiate ({&parentFeature});
+	ASSERT_NE (ui, nullptr);
+	const Window window = reinterpret_cast<uintptr_t> (widget);
+	const auto settle = [&] {
+		for (int i = 0; i < 10; ++i)
+		{
+			idle->idle (ui);
+			XSync (display, False);
+			::usleep (20000);
+		}
+	};
+	settle ();
+	// INPUT GAIN's knob and value (110, 246, 250, 386), and the OVERSAMPLE strip.
+	const auto knobBefore = pixels (display, window, 110, 246, 140, 140);
+	const auto stripBefore = pixels (display, window, 290, 705, 300, 39);
+	ASSERT_FALSE (knobBefore.empty ());
+	const float gain = 18.f;
+	const float oversample = 3.f;
+	descriptor->port_event (ui, 4, sizeof (float), 0, &gain);
+	descriptor->port_event (ui, 19, sizeof (float), 0, &oversample);
+	settle ();
+	EXPECT_NE (pixels (display, window, 110, 246, 140, 140), knobBefore);
+	EXPECT_NE (pixels (display, window, 290, 705, 300, 39), stripBefore);
+	// and back: the picture of the start, which showed a fresh instance's settings
+	const float gainBack = 0.f;
+	const float oversampleBack = 1.f;
+	descriptor->port_event (ui, 4, sizeof (float), 0, &gainBack);
+	descriptor->port_event (ui, 19, sizeof (float), 0, &oversampleBack);
+	settle ();
+	const auto differing = [] (const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+		size_t n = 0;
+		for (size_t i = 0; i < a.size () && i < b.size (); ++i)
+			n += a[i] != b[i];
+		return n;
+	};
+	// A repaint of one control redraws its overlapping neighbours' antialiased edges over
+	// themselves: a few pixels may differ, a control left at the other value would not
+	// be a few (the knob's pointer, value text and arc; the strip's lit segment).
+	EXPECT_LT (differing (pixels (display, window, 110, 246, 140, 140), knobBefore), 196u);
+	EXPECT_LT (differing (pixels (display, window, 290, 705, 300, 39), stripBefore), 117u);
+	descriptor->cleanup (ui);
 }
 
 TEST_F (UiModuleTest, AWindowResizedByTheHostIsZoomedAndKeptInAspect)

@@ -5,6 +5,7 @@
 #include "vstguistart.h"
 #include "../../editor/editorsize.h"
 #include "../../editor/editorstyle.h"
+#include "../../parameters/parametertable.h"
 
 #include "vstgui/lib/platform/iplatformframe.h"
 #include "vstgui/lib/platform/linux/x11platform.h"
@@ -27,6 +28,7 @@ PluginUi::PluginUi (LV2UI_Write_Function write, LV2UI_Controller controller,
 	frame = new CFrame (CRect (0.0, 0.0, kEditorWidth, kEditorHeight), this);
 	frame->setBackgroundColor (kFrameBackground);
 	panel.build (*frame);
+	showInitialValues ();
 	if (features.parentWindow)
 	{
 		X11::FrameConfig config;
@@ -57,6 +59,21 @@ uintptr_t PluginUi::window () const
 	auto* platformFrame = frame ? frame->getPlatformFrame () : nullptr;
 	auto* x11Frame = dynamic_cast<X11::IX11Frame*> (platformFrame);
 	return x11Frame ? x11Frame->getX11WindowID () : 0;
+}
+
+void PluginUi::showInitialValues ()
+{
+	// A fresh instance's settings, as a new VST 3 editor shows them, until the host's port
+	// events say otherwise (hosts send them after instantiation, some only once the window
+	// is on screen).
+	for (int32_t i = 0; i < kSettingCount; ++i)
+	{
+		const ParameterSpec& spec = kParameterTable[size_t (i)];
+		const double plain = spec.initialNormalized >= 0.0
+		                         ? normalizedToPlain (spec, spec.initialNormalized)
+		                         : spec.defaultPlain;
+		panel.setControlValue (spec.id, static_cast<float> (plain));
+	}
 }
 
 void PluginUi::showWindow ()

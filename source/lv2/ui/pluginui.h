@@ -53,6 +53,7 @@ public:
 	void endEdit (int32_t index) override;
 
 private:
+	void showInitialValues ();
 	void showWindow ();
 	void followWindowSize ();
 	void touch (uint32_t id, bool grabbed);
