@@ -214,6 +214,41 @@ TEST_F (UiModuleTest, AnOpenWindowRedrawsTheControlsThePortsMove)
 	descriptor->cleanup (ui);
 }
 
+TEST_F (UiModuleTest, TwoOpenUisShareTheModuleAndTheSecondOutlivesTheFirst)
+{
+	// Hosts open one UI per plug-in instance, all from the one loaded module, whose X
+	// connection and run loop they share: closing one must leave the other running.
+	const Window secondParent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0,
+	                                                 1000, 900, 0, 0, 0);
+	XMapWindow (display, secondParent);
+	XSync (display, False);
+	const LV2_Feature firstFeature {LV2_UI__parent, reinterpret_cast<void*> (parent)};
+	const LV2_Feature secondFeature {LV2_UI__parent, reinterpret_cast<void*> (secondParent)};
+	LV2UI_Handle first = instantiate ({&firstFeature});
+	ASSERT_NE (first, nullptr);
+	LV2UI_Handle second = instantiate ({&secondFeature});
+	ASSERT_NE (second, nullptr);
+	const Window secondWindow = reinterpret_cast<uintptr_t> (widget);
+	const auto settle = [&] (LV2UI_Handle ui) {
+		for (int i = 0; i < 10; ++i)
+		{
+			idle->idle (ui);
+			XSync (display, False);
+			::usleep (20000);
+		}
+	};
+	settle (second);
+	const auto knob = pixels (display, secondWindow, 110, 246, 140, 140);
+	descriptor->cleanup (first);
+	const float gain = -20.f;
+	descriptor->port_event (second, 4, sizeof (float), 0, &gain);
+	settle (second);
+	EXPECT_NE (pixels (display, secondWindow, 110, 246, 140, 140), knob)
+	    << "the second UI no longer draws once the first is gone";
+	descriptor->cleanup (second);
+	XDestroyWindow (display, secondParent);
+}
+
 TEST_F (UiModuleTest, AWindowResizedByTheHostIsZoomedAndKeptInAspect)
 {
 	struct Sizes
