@@ -92,15 +92,23 @@ xdotool mousemove --window "$window" 180 316 sleep 0.2 mousedown 1 sleep 0.1 \
 	sleep 0.1 mousemove --window "$window" 180 256 sleep 0.2 mouseup 1
 sleep 1
 # The port's value as jalv holds it, from its own state file: File, Save, a name, Return
-# (no window manager: the dialog is given the keyboard focus by hand).
-xdotool mousemove 15 12 click 1 sleep 0.5 mousemove 45 38 click 1
-wait_for 10 xdotool search --name "Save State" || fail "jalv's save dialog did not open"
-sleep 3 # the chooser reads its folder first, then takes the focus for its list
-dialog=$(xdotool search --name "Save State" | head -n 1)
-xdotool windowfocus "$dialog" sleep 0.3 mousemove 500 26 click 1 sleep 0.5 type --delay 30 "$work/state"
-sleep 0.5
-xdotool key Return
-wait_for 10 test -s "$work/state/state.ttl" || fail "jalv saved no state"
+# (no window manager: the dialog is given the keyboard focus by hand). The chooser reads
+# its folder first and then takes the focus for its list; under load that takes longer,
+# so a try that saved nothing closes the dialog and tries again.
+save_state() {
+	xdotool mousemove 15 12 click 1 sleep 0.5 mousemove 45 38 click 1
+	wait_for 10 xdotool search --name "Save State" || return 1
+	sleep "$1"
+	dialog=$(xdotool search --name "Save State" | head -n 1)
+	xdotool windowfocus "$dialog" sleep 0.3 mousemove 500 26 click 1 sleep 0.5 \
+		type --delay 30 "$work/state"
+	sleep 0.5
+	xdotool key Return
+	wait_for 10 test -s "$work/state/state.ttl" && return 0
+	xdotool key Escape
+	return 1
+}
+save_state 3 || save_state 6 || save_state 10 || fail "jalv saved no state"
 sleep 0.5
 gain=$(awk '/lv2:symbol "input_gain"/ { getline; print $2; exit }' "$work/state/state.ttl")
 echo "input_gain saved by jalv after the drag: $gain dB"
