@@ -52,13 +52,20 @@ set(_shipped_lv2_stamp)
 if(TARGET Brakmoor2_3_lv2)
   set(_shipped_lv2 ${_work}/bundle/${BRAK_LV2_BUNDLE_NAME})
   set(_shipped_lv2_stamp ${_work}/bundle-lv2.stamp)
+  # The editor's UI module, where the build makes one, is stripped too.
+  set(_shipped_lv2_modules ${_shipped_lv2}/$<TARGET_FILE_NAME:Brakmoor2_3_lv2>)
+  set(_shipped_lv2_depends Brakmoor2_3_lv2 $<TARGET_FILE:Brakmoor2_3_lv2>)
+  if(TARGET Brakmoor2_3_lv2ui)
+    list(APPEND _shipped_lv2_modules ${_shipped_lv2}/$<TARGET_FILE_NAME:Brakmoor2_3_lv2ui>)
+    list(APPEND _shipped_lv2_depends Brakmoor2_3_lv2ui $<TARGET_FILE:Brakmoor2_3_lv2ui>)
+  endif()
   add_custom_command(OUTPUT ${_shipped_lv2_stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped_lv2}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${BRAK_LV2_BUNDLE_DIR} ${_shipped_lv2}
     COMMAND ${CMAKE_STRIP} --strip-unneeded --remove-section=.comment --remove-section=.note
-            ${_shipped_lv2}/$<TARGET_FILE_NAME:Brakmoor2_3_lv2>
+            ${_shipped_lv2_modules}
     COMMAND ${CMAKE_COMMAND} -E touch ${_shipped_lv2_stamp}
-    DEPENDS Brakmoor2_3_lv2 $<TARGET_FILE:Brakmoor2_3_lv2> brak_lv2_description
+    DEPENDS ${_shipped_lv2_depends} brak_lv2_description
     COMMENT "Stripping the shipped LV2 bundle"
     VERBATIM)
 endif()

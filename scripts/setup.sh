@@ -27,6 +27,9 @@ packages=(
   # the LV2 build and its checks: LV2's headers and schemas, lilv for the render host,
   # lv2info and lv2apply, sord_validate
   lv2-dev liblilv-dev lilv-utils sordi
+  # the LV2 UI's checks: jalv shows it in its GTK window on a dummy JACK server (jackd2
+  # asks whether to allow realtime priority: no one answers, so it keeps its default)
+  jalv jackd2
   # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it
   dpkg-dev lintian
 )

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The LV2 bundle's Turtle files against LV2's own schemas (package lv2-dev): sord_validate
 # must find no error. The schemas are the vocabularies the description uses: RDF, RDFS,
-# OWL, XSD, DOAP and FOAF (schemas.lv2), LV2 core and units.
+# OWL, XSD, DOAP and FOAF (schemas.lv2), LV2 core, units, UI and the options UI uses.
 #
 # usage: check_turtle.sh LV2_DIR BUNDLE_DIR
 set -eu
@@ -9,7 +9,7 @@ set -eu
 lv2=$1
 bundle=$2
 report=$(sord_validate "$lv2"/schemas.lv2/*.ttl "$lv2"/core.lv2/lv2core.ttl \
-	"$lv2"/units.lv2/units.ttl "$bundle"/manifest.ttl "$bundle"/Brakmoor2_3.ttl 2>&1) || {
+	"$lv2"/units.lv2/units.ttl "$lv2"/ui.lv2/ui.ttl "$lv2"/options.lv2/options.ttl "$bundle"/manifest.ttl "$bundle"/Brakmoor2_3.ttl 2>&1) || {
 	printf '%s\n' "$report" >&2
 	echo "FAIL: sord_validate reports errors" >&2
 	exit 1

@@ -62,6 +62,10 @@ needed=$(objdump -p "$work/root/$bundle/Contents/x86_64-linux/Brakmoor2_3.so" | 
 if [ -n "$lv2" ]; then
 	needed_lv2=$(objdump -p "$work/root/$lv2/Brakmoor2_3.so" | awk '$1 == "NEEDED" { print $2 }')
 	[ -n "$needed_lv2" ] || fail "the LV2 module names no library"
+	# the editor's UI module, in the builds that make it
+	if [ -f "$work/root/$lv2/Brakmoor2_3_ui.so" ]; then
+		needed_lv2="$needed_lv2 $(objdump -p "$work/root/$lv2/Brakmoor2_3_ui.so" | awk '$1 == "NEEDED" { print $2 }')"
+	fi
 	needed=$(printf '%s\n' $needed $needed_lv2 | LC_ALL=C sort -u)
 fi
 for library in $needed; do

@@ -8,9 +8,9 @@
 #include "controls/goldsegment.h"
 #include "controls/goldswitch.h"
 #include "controls/levelmeter.h"
-#include "vst3/editor/backgroundview.h"
+#include "editor/backgroundview.h"
 #include "vst3/editor/parameterbinding.h"
-#include "vst3/editor/staticlabel.h"
+#include "editor/staticlabel.h"
 #include "parameters/parameterid.h"
 
 #include "vstgui/lib/events.h"

@@ -1,9 +1,9 @@
 // The editor's own two views drawn alone, offscreen: the painted panel (here without its
 // picture, as in-process there is no bundle to load it from) and the static label.
 #include "controls/palette.h"
-#include "vst3/editor/backgroundview.h"
-#include "vst3/editor/editorstyle.h"
-#include "vst3/editor/staticlabel.h"
+#include "editor/backgroundview.h"
+#include "editor/editorstyle.h"
+#include "editor/staticlabel.h"
 
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/coffscreencontext.h"

@@ -3,7 +3,9 @@
 // always matches the table the plug-in is compiled from, and the module needs no extra
 // export to describe itself.
 //
-//   brak_lv2turtle OUTDIR
+//   brak_lv2turtle OUTDIR [--ui]
+//
+// --ui: the bundle carries the editor's UI module, which the description then declares.
 #include "turtlewriter.h"
 
 #include "../portlayout.h"
@@ -28,9 +30,10 @@ bool writeFile (const std::string& path, const std::string& text)
 
 int main (int argc, char* argv[])
 {
-	if (argc != 2)
+	const bool withUi = argc == 3 && std::string (argv[2]) == "--ui";
+	if (argc != 2 && !withUi)
 	{
-		std::cerr << "usage: brak_lv2turtle OUTDIR\n";
+		std::cerr << "usage: brak_lv2turtle OUTDIR [--ui]\n";
 		return 2;
 	}
 	const std::string dir = argv[1];
@@ -39,7 +42,7 @@ int main (int argc, char* argv[])
 	const PluginIdentity identity {BRAK_PLUGIN_NAME, BRAK_VENDOR, BRAK_VENDOR_EMAIL, version[1],
 	                               version[2]};
 	if (!writeFile (dir + "/manifest.ttl", manifestTurtle ()) ||
-	    !writeFile (dir + "/" + kDescriptionName, pluginTurtle (identity)))
+	    !writeFile (dir + "/" + kDescriptionName, pluginTurtle (identity, withUi)))
 	{
 		std::cerr << "brak_lv2turtle: cannot write into " << dir << "\n";
 		return 1;

@@ -1,6 +1,7 @@
 #include "turtlewriter.h"
 
 #include "../portlayout.h"
+#include "../uiidentity.h"
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +17,7 @@ const char* const kPrefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n
                               "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                               "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                               "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                               "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
 // A control port's numbers as the port holds them: single floats, always with a decimal
@@ -110,6 +112,21 @@ void controlPort (std::ostream& out, uint32_t index, const ParameterSpec& spec)
 	out << "\n\t]";
 }
 
+// The editor as an X11 UI in its own module. It needs the host's window and idle calls,
+// resizes and brackets gestures when the host offers that, and is told the meters.
+void editorUi (std::ostream& out)
+{
+	out << "<" << kUiUri << ">\n\ta ui:X11UI ;\n\tui:binary <" << kUiBinaryName << "> ;\n"
+	    << "\tlv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+	    << "\tlv2:optionalFeature ui:resize , ui:touch ;\n"
+	    << "\tlv2:extensionData ui:idleInterface , ui:resize";
+	for (int32_t i = kSettingCount; i < kParameterCount; ++i)
+		out << " ;\n\tui:portNotification [\n\t\tui:plugin <" << kPluginUri << "> ;\n"
+		    << "\t\tlv2:symbol " << quoted (portSymbol (kParameterTable[size_t (i)].title))
+		    << " ;\n\t\tui:protocol ui:floatProtocol\n\t]";
+	out << " .\n";
+}
+
 } // namespace
 
 std::string portSymbol (const char* title)
@@ -144,7 +161,7 @@ std::string manifestTurtle ()
 	return out.str ();
 }
 
-std::string pluginTurtle (const PluginIdentity& id)
+std::string pluginTurtle (const PluginIdentity& id, bool withUi)
 {
 	std::ostringstream out;
 	out << kPrefixes << "<" << kPluginUri << ">\n"
@@ -155,6 +172,7 @@ std::string pluginTurtle (const PluginIdentity& id)
 	    << "\tlv2:minorVersion " << id.minorVersion << " ;\n"
 	    << "\tlv2:microVersion " << id.microVersion << " ;\n"
 	    << "\tlv2:optionalFeature lv2:hardRTCapable ;\n"
+	    << (withUi ? std::string ("\tui:ui <") + kUiUri + "> ;\n" : std::string ())
 	    << "\tlv2:port\n";
 	audioPort (out, kAudioInLeft, true, "in_l", "In L");
 	out << " ,\n";
@@ -169,6 +187,11 @@ std::string pluginTurtle (const PluginIdentity& id)
 		controlPort (out, portOfTableIndex (i), kParameterTable[size_t (i)]);
 	}
 	out << " .\n";
+	if (withUi)
+	{
+		out << "\n";
+		editorUi (out);
+	}
 	return out.str ();
 }
 

@@ -18,8 +18,9 @@ struct PluginIdentity
 std::string manifestTurtle ();
 
 // The plug-in's description (Brakmoor2_3.ttl): identity, class and every port, the
-// controls and meters taken from the parameter table.
-std::string pluginTurtle (const PluginIdentity& identity);
+// controls and meters taken from the parameter table; with withUi, the editor's X11 UI
+// too (in builds that make its module).
+std::string pluginTurtle (const PluginIdentity& identity, bool withUi = false);
 
 // A port symbol from a parameter title: lower case, every run of other characters one
 // underscore ("Att/Rel" is att_rel).

@@ -1,17 +1,8 @@
 #include "editor.h"
 
-#include "backgroundview.h"
-#include "editorlayout.h"
-#include "editorstyle.h"
 #include "parameterbinding.h"
-#include "staticlabel.h"
-#include "../../controls/dotmeter.h"
-#include "../../controls/gainreductionmeter.h"
-#include "../../controls/goldknob.h"
-#include "../../controls/goldsegment.h"
-#include "../../controls/goldswitch.h"
-#include "../../controls/levelmeter.h"
-#include "../../controls/palette.h"
+#include "../../editor/editorsize.h"
+#include "../../editor/editorstyle.h"
 
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cframe.h"
@@ -39,11 +30,6 @@ using namespace VSTGUI;
 
 namespace {
 
-// The window may be resized from half to twice the layout's size, keeping its aspect.
-constexpr double kMinimumWidth = 440.0;
-constexpr double kMaximumWidth = 1760.0;
-constexpr double kAspectHeightPerWidth = 0.8636363636363636; // 760 / 880 = 19 / 22
-constexpr double kZoomPerPixelOfWidth = 0.0011363636363636363; // 1 / 880
 constexpr double kMinimumSnapshotScale = 0.25;
 constexpr double kMaximumSnapshotScale = 4.0;
 
@@ -53,31 +39,6 @@ ViewRect* defaultViewRect ()
 	static ViewRect size (0, 0, static_cast<int32> (kEditorWidth),
 	                      static_cast<int32> (kEditorHeight));
 	return &size;
-}
-
-GoldKnob* makeKnob (const KnobSpec& spec, IControlListener* listener)
-{
-	return new GoldKnob (spec.rect, spec.knobDiameter, listener, spec.id, spec.minimum,
-	                     spec.maximum, spec.defaultValue, spec.title, spec.detentCount,
-	                     spec.detentLabels, spec.unit, spec.decimals, spec.logarithmic);
-}
-
-// The control bound to a parameter, if the layout has one (meters are not controls
-// with listeners, but carry tags too: only listeners' controls are wanted here).
-CControl* findControl (CFrame& frame, int32_t tag)
-{
-	CControl* found = nullptr;
-	frame.forEachChild ([&] (CView* view) {
-		auto* control = dynamic_cast<CControl*> (view);
-		if (!found && control && control->getTag () == tag && control->getListener ())
-			found = control;
-	});
-	return found;
-}
-
-GoldSwitch* makeSwitch (const SwitchSpec& spec, IControlListener* listener)
-{
-	return new GoldSwitch (spec.rect, listener, spec.id, spec.title, false);
 }
 
 } // namespace
@@ -93,7 +54,8 @@ bool PLUGIN_API BrakCompressorProEditor::open (void* parent, const PlatformType&
 		return false;
 	frame = new CFrame (CRect (0.0, 0.0, kEditorWidth, kEditorHeight), this);
 	frame->setBackgroundColor (kFrameBackground);
-	buildLayout ();
+	panel.build (*frame);
+	loadControlValues ();
 	openPlatformFrame (parent, platformType);
 	// Whether a window could be made or not, the views exist until close.
 	return true;
@@ -121,49 +83,6 @@ void BrakCompressorProEditor::openPlatformFrame (void* parent, const PlatformTyp
 #endif
 }
 
-void BrakCompressorProEditor::buildLayout ()
-{
-	// Table order: later views lie on top and are hit-tested first.
-	frame->addView (new BackgroundView (kBackgroundRect));
-
-	gainReductionMeter =
-	    new GainReductionMeter (kGainReductionRect, kParamGainReduction, kGainReductionFullScaleDb);
-	frame->addView (gainReductionMeter);
-	inputLevelMeter = new LevelMeter (kInputMeterRect, kParamInputLevelL, "INPUT", kLevelScaleMinDb,
-	                                  kLevelScaleMaxDb, kLevelHeatStartDb, kLevelHeatEndDb);
-	frame->addView (inputLevelMeter);
-	outputLevelMeter =
-	    new LevelMeter (kOutputMeterRect, kParamOutputLevelL, "OUTPUT", kLevelScaleMinDb,
-	                    kLevelScaleMaxDb, kLevelHeatStartDb, kLevelHeatEndDb);
-	frame->addView (outputLevelMeter);
-
-	for (const KnobSpec* knob :
-	     {&kInputGainKnob, &kThresholdKnob, &kRatioKnob, &kOutputGainKnob, &kSaturationKnob})
-		frame->addView (makeKnob (*knob, this));
-
-	frame->addView (makeSwitch (kOverdriveSwitch, this));
-	frame->addView (makeKnob (kOverdriveKnob, this));
-	frame->addView (makeSwitch (kDistortionSwitch, this));
-	frame->addView (makeKnob (kDistortionKnob, this));
-	frame->addView (makeSwitch (kFuzzSwitch, this));
-	frame->addView (makeKnob (kFuzzKnob, this));
-	frame->addView (new StaticLabel (kParallelLabelRect, "PARALLEL", "PROCESSING"));
-	frame->addView (makeKnob (kCrossoverKnob, this));
-
-	driveMeter = new DotMeter (kDriveMeterRect, kParamDriveMeter, "FX LEVEL");
-	frame->addView (driveMeter);
-
-	frame->addView (new GoldSegment (kCharacterRect, this, kParamAttRel, 2, kCharacterLabels,
-	                                 "CHARACTER", nullptr, 0));
-	frame->addView (makeSwitch (kAutoMakeupSwitch, this));
-	frame->addView (makeSwitch (kBypassSwitch, this));
-	frame->addView (new GoldSegment (kOversampleRect, this, kParamOversample, 5,
-	                                 kOversampleLabels, "OVERSAMPLE", &kDialRed,
-	                                 kOversampleDefaultIndex));
-
-	loadControlValues ();
-}
-
 void BrakCompressorProEditor::loadControlValues ()
 {
 	if (!controller)
@@ -173,10 +92,8 @@ void BrakCompressorProEditor::loadControlValues ()
 		const auto value = controlValueFromNormalized (id, controller->getParamNormalized (id));
 		if (!value)
 			continue;
-		// setValue clamps to the control's range and does not call the listener, so
-		// loading sends nothing to the host.
-		if (auto* control = findControl (*frame, static_cast<int32_t> (id)))
-			control->setValue (*value);
+		// Showing a value does not call the listener, so loading sends nothing to the host.
+		panel.setControlValue (id, *value);
 	}
 }
 
@@ -192,10 +109,7 @@ void PLUGIN_API BrakCompressorProEditor::close ()
 {
 	// Meter values that still arrive before the controller hears of the removal are
 	// dropped from here on.
-	gainReductionMeter = nullptr;
-	inputLevelMeter = nullptr;
-	outputLevelMeter = nullptr;
-	driveMeter = nullptr;
+	panel.release ();
 	if (frame)
 	{
 		frame->removeAll (true);
@@ -213,11 +127,9 @@ tresult PLUGIN_API BrakCompressorProEditor::checkSizeConstraint (ViewRect* rect)
 {
 	if (!rect)
 		return kInvalidArgument;
-	// Only the width counts; the height follows from the fixed aspect ratio.
-	const double width = std::clamp (static_cast<double> (rect->right - rect->left),
-	                                 kMinimumWidth, kMaximumWidth);
-	rect->right = rect->left + static_cast<int32> (width + 0.5);
-	rect->bottom = rect->top + static_cast<int32> (width * kAspectHeightPerWidth + 0.5);
+	const EditorSize size = constrainedEditorSize (rect->right - rect->left);
+	rect->right = rect->left + size.width;
+	rect->bottom = rect->top + size.height;
 	return kResultTrue;
 }
 
@@ -238,13 +150,19 @@ tresult PLUGIN_API BrakCompressorProEditor::onSize (ViewRect* newSize)
 
 void BrakCompressorProEditor::valueChanged (CControl* control)
 {
-	if (!controller || !control)
+	panel.valueChanged (control);
+}
+
+void BrakCompressorProEditor::beginPlainEdit (uint32_t id)
+{
+	VSTGUIEditor::beginEdit (static_cast<int32_t> (id));
+}
+
+void BrakCompressorProEditor::performPlainEdit (uint32_t id, float plain)
+{
+	if (!controller)
 		return;
-	const int32_t tag = control->getTag ();
-	if (tag < 0)
-		return;
-	const auto id = static_cast<Vst::ParamID> (tag);
-	const auto normalized = normalizedFromControlValue (id, control->getValue ());
+	const auto normalized = normalizedFromControlValue (id, plain);
 	if (!normalized)
 		return;
 	// The control has already opened the gesture (beginEdit), which reached the host
@@ -253,40 +171,39 @@ void BrakCompressorProEditor::valueChanged (CControl* control)
 	controller->performEdit (id, *normalized);
 }
 
+void BrakCompressorProEditor::endPlainEdit (uint32_t id)
+{
+	VSTGUIEditor::endEdit (static_cast<int32_t> (id));
+}
+
 void BrakCompressorProEditor::setGainReductionMeter (double value)
 {
-	if (gainReductionMeter)
-		gainReductionMeter->setLevel (static_cast<float> (value));
+	panel.setMeter (kParamGainReduction, static_cast<float> (value));
 }
 
 void BrakCompressorProEditor::setDriveMeter (double value)
 {
-	if (driveMeter)
-		driveMeter->setLevel (static_cast<float> (value));
+	panel.setMeter (kParamDriveMeter, static_cast<float> (value));
 }
 
 void BrakCompressorProEditor::setInputLevelL (double value)
 {
-	if (inputLevelMeter)
-		inputLevelMeter->setLeftLevel (static_cast<float> (value));
+	panel.setMeter (kParamInputLevelL, static_cast<float> (value));
 }
 
 void BrakCompressorProEditor::setInputLevelR (double value)
 {
-	if (inputLevelMeter)
-		inputLevelMeter->setRightLevel (static_cast<float> (value));
+	panel.setMeter (kParamInputLevelR, static_cast<float> (value));
 }
 
 void BrakCompressorProEditor::setOutputLevelL (double value)
 {
-	if (outputLevelMeter)
-		outputLevelMeter->setLeftLevel (static_cast<float> (value));
+	panel.setMeter (kParamOutputLevelL, static_cast<float> (value));
 }
 
 void BrakCompressorProEditor::setOutputLevelR (double value)
 {
-	if (outputLevelMeter)
-		outputLevelMeter->setRightLevel (static_cast<float> (value));
+	panel.setMeter (kParamOutputLevelR, static_cast<float> (value));
 }
 
 tresult PLUGIN_API BrakCompressorProEditor::renderPng (double scale, IBStream* stream)

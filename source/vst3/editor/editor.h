@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editorsnapshot.h"
+#include "../../editor/editoredits.h"
+#include "../../editor/editorpanel.h"
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "public.sdk/source/vst/vstguieditor.h"
@@ -8,15 +10,13 @@
 
 namespace BrakCompressorProVST {
 
-class GainReductionMeter;
-class LevelMeter;
-class DotMeter;
-
 // The plug-in's window: one 880 x 760 layout of custom views, zoomed as a whole when the
-// host resizes it. Controls turn into parameter edits for the host; the controller feeds
-// the meter values in while the editor is attached.
+// host resizes it. The views are the shared EditorPanel; its plain edits turn into
+// normalised parameter edits for the host, and the controller feeds the meter values in
+// while the editor is attached.
 class BrakCompressorProEditor : public Steinberg::Vst::VSTGUIEditor,
                                 public VSTGUI::IControlListener,
+                                public EditorEdits,
                                 public IEditorSnapshot
 {
 public:
@@ -32,8 +32,13 @@ public:
 	Steinberg::tresult PLUGIN_API canResize () override;
 	Steinberg::tresult PLUGIN_API checkSizeConstraint (Steinberg::ViewRect* rect) override;
 
-	// IControlListener
+	// IControlListener: the panel's, for callers that hold the editor
 	void valueChanged (VSTGUI::CControl* control) override;
+
+	// EditorEdits. The gesture brackets come through VSTGUIEditor from the frame.
+	void beginPlainEdit (uint32_t id) override;
+	void performPlainEdit (uint32_t id, float plain) override;
+	void endPlainEdit (uint32_t id) override;
 
 	// Meter feeding, called by the controller with the value the host delivered; each
 	// is dropped while its meter does not exist.
@@ -54,14 +59,10 @@ public:
 	REFCOUNT_METHODS (VSTGUIEditor)
 
 private:
-	void buildLayout ();
 	void loadControlValues ();
 	void openPlatformFrame (void* parent, const VSTGUI::PlatformType& platformType);
 
-	GainReductionMeter* gainReductionMeter = nullptr;
-	LevelMeter* inputLevelMeter = nullptr;
-	LevelMeter* outputLevelMeter = nullptr;
-	DotMeter* driveMeter = nullptr;
+	EditorPanel panel {*this};
 };
 
 } // namespace BrakCompressorProVST

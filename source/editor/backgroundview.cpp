@@ -1,8 +1,8 @@
 #include "backgroundview.h"
 
 #include "editorstyle.h"
-#include "../../controls/drawing.h"
-#include "../../controls/palette.h"
+#include "../controls/drawing.h"
+#include "../controls/palette.h"
 
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cdrawcontext.h"

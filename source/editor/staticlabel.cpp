@@ -1,8 +1,8 @@
 #include "staticlabel.h"
 
-#include "../../controls/drawing.h"
-#include "../../controls/fonts.h"
-#include "../../controls/palette.h"
+#include "../controls/drawing.h"
+#include "../controls/fonts.h"
+#include "../controls/palette.h"
 
 #include "vstgui/lib/cdrawcontext.h"
 

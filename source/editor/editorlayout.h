@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../parameters/parameterid.h"
+#include "../parameters/parameterid.h"
 
 #include "vstgui/lib/crect.h"
 
