@@ -79,7 +79,15 @@ sleep 2 # first paint and the host's first port events
 import -window "$window" "$work/jalv-window.png" || fail "no screenshot"
 "$brakhost" snapshot "$vst3" "$work/vst3-snapshot.png" >"$work/snapshot.log" 2>&1 ||
 	fail "brakhost snapshot"
-"$pngcompare" "$work/jalv-window.png" "$work/vst3-snapshot.png" >"$work/compare" ||
+# jalv's toolkit may give the window a pixel less than the UI asked for (seen in a minimal
+# Debian root: 879 x 760). The UI then stays at 100 %, since a pixel apart is the same size
+# to a zoomed window, and the window clips its last column or row: the area both pictures
+# show is compared. A window further off than a pixel is at another size, and fails.
+shown=$(identify -format '%w %h' "$work/jalv-window.png") || fail "no screenshot size"
+set -- $shown
+[ "$1" -ge 879 ] && [ "$1" -le 881 ] && [ "$2" -ge 759 ] && [ "$2" -le 761 ] ||
+	fail "the window is $1 x $2, not 880 x 760"
+"$pngcompare" "$work/jalv-window.png" "$work/vst3-snapshot.png" 0 0 880 760 >"$work/compare" ||
 	fail "pictures differ in size: $(cat "$work/compare")"
 read -r _ mean _ far <"$work/compare"
 echo "window against snapshot: mean $mean, far off $far"

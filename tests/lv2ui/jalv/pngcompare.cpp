@@ -1,5 +1,6 @@
 // brak_pngcompare A.png B.png [X Y W H]: the pixel difference of two pictures of the
-// same size, or of the area X, Y, W, H of both, as the editor's window tests measure it:
+// same size, or of the area X, Y, W, H of both (as far as both reach: the pictures' sizes
+// may then differ), as the editor's window tests measure it:
 // the mean absolute difference over the colour channels in 8-bit steps, and the fraction
 // of pixels with a channel more than 24 steps off. Prints both; exit 0 when the same
 // size, 2 when the sizes differ or a file cannot be read.
@@ -39,11 +40,15 @@ int main (int argc, char* argv[])
 		std::fprintf (stderr, "brak_pngcompare: cannot read the pictures\n");
 		return 2;
 	}
-	const int w = cairo_image_surface_get_width (a.get ());
-	const int h = cairo_image_surface_get_height (a.get ());
-	if (w != cairo_image_surface_get_width (b.get ()) || h != cairo_image_surface_get_height (b.get ()))
+	const int w = std::min (cairo_image_surface_get_width (a.get ()),
+	                        cairo_image_surface_get_width (b.get ()));
+	const int h = std::min (cairo_image_surface_get_height (a.get ()),
+	                        cairo_image_surface_get_height (b.get ()));
+	if (argc == 3 && (cairo_image_surface_get_width (a.get ()) != cairo_image_surface_get_width (b.get ()) ||
+	                  cairo_image_surface_get_height (a.get ()) != cairo_image_surface_get_height (b.get ())))
 	{
-		std::printf ("sizes differ: %dx%d and %dx%d\n", w, h,
+		std::printf ("sizes differ: %dx%d and %dx%d\n", cairo_image_surface_get_width (a.get ()),
+		             cairo_image_surface_get_height (a.get ()),
 		             cairo_image_surface_get_width (b.get ()), cairo_image_surface_get_height (b.get ()));
 		return 2;
 	}
