@@ -79,17 +79,27 @@ sleep 2 # first paint and the host's first port events
 import -window "$window" "$work/jalv-window.png" || fail "no screenshot"
 "$brakhost" snapshot "$vst3" "$work/vst3-snapshot.png" >"$work/snapshot.log" 2>&1 ||
 	fail "brakhost snapshot"
-# jalv's toolkit may give the window a pixel less than the UI asked for (seen in a minimal
-# Debian root: 879 x 760). The UI then stays at 100 %, since a pixel apart is the same size
-# to a zoomed window, and the window clips its last column or row: the area both pictures
-# show is compared. A window further off than a pixel is at another size, and fails.
+# jalv's toolkit may give the window a pixel less than the UI asked for (seen under load:
+# 879 x 760). The UI then stays at 100 %, since a pixel apart is the same size to a zoomed
+# window, and the window clips the UI's last column or row, or, as often, its first: each
+# way of lying over the snapshot is compared over the area both show, and the closest one
+# counts. A window further off than a pixel is at another size, and fails.
 shown=$(identify -format '%w %h' "$work/jalv-window.png") || fail "no screenshot size"
 set -- $shown
 [ "$1" -ge 879 ] && [ "$1" -le 881 ] && [ "$2" -ge 759 ] && [ "$2" -le 761 ] ||
 	fail "the window is $1 x $2, not 880 x 760"
-"$pngcompare" "$work/jalv-window.png" "$work/vst3-snapshot.png" 0 0 880 760 >"$work/compare" ||
-	fail "pictures differ in size: $(cat "$work/compare")"
-read -r _ mean _ far <"$work/compare"
+: >"$work/compare"
+span() { if [ "$1" -lt 0 ]; then seq "$1" 0; else seq 0 "$1"; fi; }
+for dx in $(span $((880 - $1))); do
+	for dy in $(span $((760 - $2))); do
+		"$pngcompare" "$work/jalv-window.png" "$work/vst3-snapshot.png" 0 0 880 760 "$dx" "$dy" \
+			>>"$work/compare" || fail "cannot compare the pictures: $(cat "$work/compare")"
+	done
+done
+read -r _ mean _ far <<EOF
+$(sort -g -k 2 "$work/compare" | head -n 1)
+EOF
+[ -n "$far" ] || fail "no comparison of the pictures"
 echo "window against snapshot: mean $mean, far off $far"
 awk -v m="$mean" -v f="$far" 'BEGIN { exit !(m < 1.0 && f < 0.005) }' ||
 	fail "window and snapshot differ: mean $mean, far off $far"
