@@ -3,6 +3,7 @@
 // window's screenshot matches the offscreen snapshot. Skipped where Xvfb or xdotool is
 // not installed.
 #include "hostlib/privatexserver.h"
+#include "support/pixeldifference.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -109,50 +111,18 @@ public:
 	bool finished {false};
 };
 
-struct PixelDifference
-{
-	double meanAbsolute;  // over all channels of all pixels, in 8-bit steps
-	double fractionLarge; // pixels with a channel off by more than 24 steps
-	bool sameSize;
-};
-
-PixelDifference compare (const std::string& a, const std::string& b)
+// Both pictures of the same size; nothing when they are not, or cannot be read.
+std::optional<BrakTesting::PixelDifference> compare (const std::string& a, const std::string& b)
 {
 	std::unique_ptr<cairo_surface_t, decltype (&cairo_surface_destroy)> x (
 	    cairo_image_surface_create_from_png (a.c_str ()), cairo_surface_destroy);
 	std::unique_ptr<cairo_surface_t, decltype (&cairo_surface_destroy)> y (
 	    cairo_image_surface_create_from_png (b.c_str ()), cairo_surface_destroy);
-	PixelDifference d {0.0, 1.0, false};
-	if (cairo_surface_status (x.get ()) || cairo_surface_status (y.get ()))
-		return d;
-	const int w = cairo_image_surface_get_width (x.get ());
-	const int h = cairo_image_surface_get_height (x.get ());
-	if (w != cairo_image_surface_get_width (y.get ()) || h != cairo_image_surface_get_height (y.get ()))
-		return d;
-	d.sameSize = true;
-	double sum = 0.0;
-	long large = 0;
-	for (int row = 0; row < h; ++row)
-		for (int col = 0; col < w; ++col)
-		{
-			uint32_t p, q;
-			std::memcpy (&p, cairo_image_surface_get_data (x.get ()) +
-			                     row * cairo_image_surface_get_stride (x.get ()) + col * 4, 4);
-			std::memcpy (&q, cairo_image_surface_get_data (y.get ()) +
-			                     row * cairo_image_surface_get_stride (y.get ()) + col * 4, 4);
-			int worst = 0;
-			for (int shift : {0, 8, 16})
-			{
-				const int diff = std::abs (int ((p >> shift) & 0xff) - int ((q >> shift) & 0xff));
-				sum += diff;
-				worst = std::max (worst, diff);
-			}
-			if (worst > 24)
-				++large;
-		}
-	d.meanAbsolute = sum / (3.0 * w * h);
-	d.fractionLarge = double (large) / (double (w) * h);
-	return d;
+	if (cairo_surface_status (x.get ()) || cairo_surface_status (y.get ()) ||
+	    cairo_image_surface_get_width (x.get ()) != cairo_image_surface_get_width (y.get ()) ||
+	    cairo_image_surface_get_height (x.get ()) != cairo_image_surface_get_height (y.get ()))
+		return std::nullopt;
+	return BrakTesting::pixelDifference (x.get (), y.get ());
 }
 
 TEST (EditorWindow, AClickOnBypassReachesTheHostAndTheWindowLooksLikeTheSnapshot)
@@ -214,8 +184,9 @@ TEST (EditorWindow, AClickOnBypassReachesTheHostAndTheWindowLooksLikeTheSnapshot
 		                base + ".serr");
 		ASSERT_EQ (snapshot.wait (30s), 0) << readFile (base + ".serr");
 	}
-	const PixelDifference d = compare (shot, offscreen);
-	ASSERT_TRUE (d.sameSize);
+	const auto difference = compare (shot, offscreen);
+	ASSERT_TRUE (difference) << "the screenshot and the snapshot differ in size, or are unreadable";
+	const BrakTesting::PixelDifference d = *difference;
 	RecordProperty ("meanAbsoluteDifference", std::to_string (d.meanAbsolute));
 	RecordProperty ("fractionOfPixelsFarOff", std::to_string (d.fractionLarge));
 	// The same drawing code paints both, through Cairo on an X surface and in memory:
