@@ -4,6 +4,7 @@
 #include "lv2/ui/pluginui.h"
 #include "lv2/ui/vstguistart.h"
 #include "parameters/parameterid.h"
+#include "support/frameclick.h"
 
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/ccontrol.h"
@@ -103,18 +104,6 @@ protected:
 	RecordingHost host;
 };
 
-void click (CFrame& frame, VSTGUI::CPoint where)
-{
-	VSTGUI::MouseDownEvent down;
-	down.mousePosition = where;
-	down.buttonState.add (VSTGUI::MouseButton::Left);
-	frame.dispatchEvent (down);
-	VSTGUI::MouseUpEvent up;
-	up.mousePosition = where;
-	up.buttonState.add (VSTGUI::MouseButton::Left);
-	frame.dispatchEvent (up);
-}
-
 TEST_F (PluginUiTest, PortEventsMoveTheControlsAndBadOnesChangeNothing)
 {
 	auto ui = open (true, true);
@@ -165,7 +154,7 @@ TEST_F (PluginUiTest, AClickWritesThePortBracketedByTouch)
 {
 	auto ui = open (true, false);
 	portEvent (*ui, 11, 1.f); // enabled: BYPASS off
-	click (*ui->frameForTests (), {645, 667}); // BYPASS switch track
+	BrakTesting::click (*ui->frameForTests (), {645, 667}); // BYPASS switch track
 	const std::vector<RecordingHost::Call> expected {
 	    {"touch", 11, 0.f}, {"write", 11, 0.f}, {"release", 11, 0.f}};
 	EXPECT_EQ (host.calls, expected);
@@ -175,14 +164,14 @@ TEST_F (PluginUiTest, WithoutTouchOrWriteTheEditsStillWorkOrAreDropped)
 {
 	{
 		auto ui = open (false, false);
-		click (*ui->frameForTests (), {645, 667});
+		BrakTesting::click (*ui->frameForTests (), {645, 667});
 		const std::vector<RecordingHost::Call> expected {{"write", 11, 0.f}};
 		EXPECT_EQ (host.calls, expected);
 	}
 	host.calls.clear ();
 	{
 		auto ui = open (true, false, false);
-		click (*ui->frameForTests (), {645, 667});
+		BrakTesting::click (*ui->frameForTests (), {645, 667});
 		const std::vector<RecordingHost::Call> expected {{"touch", 11, 0.f}, {"release", 11, 0.f}};
 		EXPECT_EQ (host.calls, expected);
 	}

@@ -12,6 +12,7 @@
 #include "vst3/editor/parameterbinding.h"
 #include "editor/staticlabel.h"
 #include "parameters/parameterid.h"
+#include "support/frameclick.h"
 
 #include "vstgui/lib/events.h"
 
@@ -218,20 +219,6 @@ TEST_F (EditorTest, ValueChangedSendsSetParamAndPerformEdit)
 	EXPECT_TRUE (handler->calls.empty ());
 }
 
-// A click through the frame, as the platform delivers it: hit-testing picks the view
-// on top, the control brackets its edit, and the host sees begin, perform, end.
-void click (VSTGUI::CFrame& frame, VSTGUI::CPoint where)
-{
-	VSTGUI::MouseDownEvent down;
-	down.mousePosition = where;
-	down.buttonState.add (VSTGUI::MouseButton::Left);
-	frame.dispatchEvent (down);
-	VSTGUI::MouseUpEvent up;
-	up.mousePosition = where;
-	up.buttonState.add (VSTGUI::MouseButton::Left);
-	frame.dispatchEvent (up);
-}
-
 TEST_F (EditorTest, AClickOnASwitchReachesTheHostBracketedByBeginAndEnd)
 {
 	ASSERT_NE (openEditor (), nullptr);
@@ -239,7 +226,7 @@ TEST_F (EditorTest, AClickOnASwitchReachesTheHostBracketedByBeginAndEnd)
 	// so that the controls find the frame and the editor behind it.
 	frame ()->attached (frame ());
 
-	click (*frame (), {645, 667}); // BYPASS switch track
+	BrakTesting::click (*frame (), {645, 667}); // BYPASS switch track
 	const std::vector<EditCall> expected {
 	    {"begin", kParamBypass, 0.0}, {"perform", kParamBypass, 1.0}, {"end", kParamBypass, 0.0}};
 	EXPECT_EQ (handler->calls, expected);
@@ -248,7 +235,7 @@ TEST_F (EditorTest, AClickOnASwitchReachesTheHostBracketedByBeginAndEnd)
 	// Where the OVERSAMPLE strip overlaps AUTO MAKEUP (y 705 to 718), the strip, added
 	// later, takes the click.
 	handler->calls.clear ();
-	click (*frame (), {520, 712});
+	BrakTesting::click (*frame (), {520, 712});
 	ASSERT_FALSE (handler->calls.empty ());
 	EXPECT_EQ (handler->calls.front ().id, kParamOversample);
 	for (const EditCall& call : handler->calls)
