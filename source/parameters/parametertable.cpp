@@ -94,4 +94,11 @@ double normalizedToPlain (const ParameterSpec& spec, double normalized)
 	return spec.minPlain + std::clamp (normalized, 0.0, 1.0) * (spec.maxPlain - spec.minPlain);
 }
 
+double initialPlain (const ParameterSpec& spec)
+{
+	if (spec.kind == ParameterKind::list && spec.initialNormalized >= 0.0)
+		return double (int (spec.initialNormalized * stepCount (spec) + 0.5));
+	return spec.defaultPlain;
+}
+
 } // namespace BrakCompressorProVST

@@ -52,4 +52,8 @@ int32_t stepCount (const ParameterSpec& spec);
 double plainToNormalized (const ParameterSpec& spec, double plain);
 double normalizedToPlain (const ParameterSpec& spec, double normalized);
 
+// The plain value a fresh instance starts with: a list's initial entry where the table
+// gives one, otherwise the default.
+double initialPlain (const ParameterSpec& spec);
+
 } // namespace BrakCompressorProVST

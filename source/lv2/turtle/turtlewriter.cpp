@@ -59,15 +59,6 @@ std::string unitOf (const char* units)
 	return {};
 }
 
-// The value a fresh instance starts with, in plain units: a list's initial entry where the
-// table gives one, otherwise the default.
-double initialPlain (const ParameterSpec& spec)
-{
-	if (spec.kind == ParameterKind::list && spec.initialNormalized >= 0.0)
-		return double (int (spec.initialNormalized * stepCount (spec) + 0.5));
-	return spec.defaultPlain;
-}
-
 void audioPort (std::ostream& out, uint32_t index, bool input, const char* symbol,
                 const char* name)
 {

@@ -69,10 +69,7 @@ void PluginUi::showInitialValues ()
 	for (int32_t i = 0; i < kSettingCount; ++i)
 	{
 		const ParameterSpec& spec = kParameterTable[size_t (i)];
-		const double plain = spec.initialNormalized >= 0.0
-		                         ? normalizedToPlain (spec, spec.initialNormalized)
-		                         : spec.defaultPlain;
-		panel.setControlValue (spec.id, static_cast<float> (plain));
+		panel.setControlValue (spec.id, static_cast<float> (initialPlain (spec)));
 	}
 }
 
