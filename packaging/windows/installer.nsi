@@ -1,5 +1,6 @@
 ; The Windows installer of Brakmoor 2.3: puts the VST 3 bundle into the folder every
-; Windows VST 3 host scans, registers the product in Apps & features, and leaves an
+; Windows VST 3 host scans and the factory presets into the shared factory folder that VST 3
+; hosts read presets from, registers the product in Apps & features, and leaves an
 ; uninstaller that removes exactly what was installed.
 ;
 ; Built by make-installer.sh with makensis, which defines
@@ -7,7 +8,8 @@
 ;   OUTFILE        the installer to write
 ;   EULA, NOTICES  the licence (shown, and installed beside the uninstaller) and the
 ;                  third-party notices, as CRLF text
-;   INSTALL_FILES, UNINSTALL_FILES  generated lists of the bundle's files and folders
+;   INSTALL_FILES, UNINSTALL_FILES  generated lists of the bundle's and the presets'
+;                  files and folders
 ;
 ; A 64-bit installer for a 64-bit plug-in: 32-bit Windows refuses to start it ("This app
 ; can't run on your PC"), before anything is written. Silent with /S, for both the
@@ -26,6 +28,11 @@ RequestExecutionLevel admin
 !define BUNDLE_NAME "Brakmoor2_3.vst3"
 ; Fixed by the VST 3 convention: hosts look here and nowhere else, so no folder page.
 !define BUNDLE_PATH "$COMMONFILES64\VST3\${BUNDLE_NAME}"
+; VST 3's shared factory presets, %PROGRAMDATA%\VST3 Presets\<company>\<plug-in> ($APPDATA
+; is ProgramData in the all-users context that .onInit sets).
+!define PRESETS_ROOT "$APPDATA\VST3 Presets"
+!define PRESETS_COMPANY_PATH "${PRESETS_ROOT}\${PUBLISHER}"
+!define PRESETS_PATH "${PRESETS_COMPANY_PATH}\${PRODUCT}"
 !define PUBLISHER_DIR "$PROGRAMFILES64\${PUBLISHER}"
 !define PRODUCT_DIR "${PUBLISHER_DIR}\${PRODUCT}"
 !define UNINSTALLER "${PRODUCT_DIR}\Uninstall.exe"
@@ -53,7 +60,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_LICENSE "${EULA}"
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
-!define MUI_FINISHPAGE_TEXT "The plug-in is in $COMMONFILES64\VST3. Rescan plug-ins in your host and look for ${PRODUCT} by ${PUBLISHER} under Fx / Dynamics."
+!define MUI_FINISHPAGE_TEXT "The plug-in is in $COMMONFILES64\VST3, its factory presets in ${PRESETS_PATH}. Rescan plug-ins in your host and look for ${PRODUCT} by ${PUBLISHER} under Fx / Dynamics."
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -74,11 +81,13 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 Function .onInit
 	SetRegView 64
+	SetShellVarContext all
 	!insertmacro RequireAdmin
 FunctionEnd
 
 Function un.onInit
 	SetRegView 64
+	SetShellVarContext all
 	!insertmacro RequireAdmin
 FunctionEnd
 
@@ -92,7 +101,7 @@ Section "${PRODUCT}" SectionPlugin
 		Delete "${UNINSTALLER}"
 	${EndIf}
 
-	; The bundle, file by file, as in the zip.
+	; The bundle and the presets, file by file, as in the zip.
 	!include "${INSTALL_FILES}"
 
 	; Beside the uninstaller: the licence and the notices, in the product's own folder.
