@@ -2,6 +2,7 @@
 
 #include <link.h>
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,12 +36,12 @@ int visitObject(dl_phdr_info* info, size_t, void* data) noexcept {
   }
   if (!holdsAddress)
     return 0;
-  // The unwinder reads only the frame table; the mapping is given as the loader's
-  // whole-page span of the object.
-  const std::uintptr_t pageMask = ~static_cast<std::uintptr_t>(4095);
+  // The unwinder reads only the frame table; the mapping is given as the loader gives it:
+  // from the page of the first segment to the end of the last one's memory.
+  const std::uintptr_t pageMask = ~static_cast<std::uintptr_t>(getpagesize() - 1);
   search.result->dlfo_flags = 0;
   search.result->dlfo_map_start = reinterpret_cast<void*>(mapStart & pageMask);
-  search.result->dlfo_map_end = reinterpret_cast<void*>((mapEnd + 4095) & pageMask);
+  search.result->dlfo_map_end = reinterpret_cast<void*>(mapEnd);
   search.result->dlfo_link_map = nullptr;
   search.result->dlfo_eh_frame = ehFrame;
   search.found = true;
