@@ -25,9 +25,10 @@ struct StateFree
 struct PortWriter
 {
 	const Lv2Bundle& bundle;
-	Lv2Runner& runner;
+	std::vector<float>& ports; // by port index
 	LV2_URID floatType, doubleType, intType, boolType;
 	std::string error;
+	std::vector<uint32_t> written;
 };
 
 void setPortValue (const char* symbol, void* userData, const void* value, uint32_t size,
@@ -56,7 +57,11 @@ void setPortValue (const char* symbol, void* userData, const void* value, uint32
 	if (!port && w.error.empty ())
 		w.error = std::string ("the preset sets a port the plug-in lacks: ") + symbol;
 	if (port && w.error.empty ())
-		w.runner.controls[lilv_port_get_index (w.bundle.plugin, port)] = v;
+	{
+		const uint32_t index = lilv_port_get_index (w.bundle.plugin, port);
+		w.ports[index] = v;
+		w.written.push_back (index);
+	}
 }
 
 Node presetNode (const Lv2Bundle& b, const std::string& preset)
@@ -98,16 +103,46 @@ void applyPreset (const Lv2Bundle& b, Lv2Runner& runner, const std::string& pres
 	if (!state)
 		throw HostError ("lilv cannot read the preset " + preset);
 	PortWriter writer {b,
-	                   runner,
+	                   runner.controls,
 	                   mapData->map (mapData->handle, LV2_ATOM__Float),
 	                   mapData->map (mapData->handle, LV2_ATOM__Double),
 	                   mapData->map (mapData->handle, LV2_ATOM__Int),
 	                   mapData->map (mapData->handle, LV2_ATOM__Bool),
+	                   {},
 	                   {}};
 	const LV2_Feature* features[] = {map.feature (), nullptr};
 	lilv_state_restore (state.get (), runner.lilvInstance (), setPortValue, &writer, 0, features);
 	if (!writer.error.empty ())
 		throw HostError (writer.error);
+}
+
+std::vector<PresetPortValue> presetPortValues (const Lv2Bundle& b, const std::string& preset)
+{
+	const Node uri = presetNode (b, preset);
+	UridMap map;
+	auto* mapData = static_cast<LV2_URID_Map*> (map.feature ()->data);
+	std::unique_ptr<LilvState, StateFree> state (
+	    lilv_state_new_from_world (b.world, mapData, uri.get ()));
+	if (!state)
+		throw HostError ("lilv cannot read the preset " + preset);
+	std::vector<float> values (lilv_plugin_get_num_ports (b.plugin), 0.f);
+	PortWriter writer {b,
+	                   values,
+	                   mapData->map (mapData->handle, LV2_ATOM__Float),
+	                   mapData->map (mapData->handle, LV2_ATOM__Double),
+	                   mapData->map (mapData->handle, LV2_ATOM__Int),
+	                   mapData->map (mapData->handle, LV2_ATOM__Bool),
+	                   {},
+	                   {}};
+	lilv_state_emit_port_values (state.get (), setPortValue, &writer);
+	if (!writer.error.empty ())
+		throw HostError (writer.error);
+	std::vector<PresetPortValue> result;
+	for (uint32_t port : writer.written)
+		result.push_back ({port, values[port]});
+	std::sort (result.begin (), result.end (),
+	           [] (const PresetPortValue& a, const PresetPortValue& z) { return a.port < z.port; });
+	return result;
 }
 
 } // namespace Host

@@ -28,5 +28,15 @@ std::vector<Lv2Preset> listPresets (const Lv2Bundle& bundle);
 // atom, or for a port the plug-in lacks, is an error. Throws HostError.
 void applyPreset (const Lv2Bundle& bundle, Lv2Runner& runner, const std::string& preset);
 
+struct PresetPortValue
+{
+	uint32_t port; // the port's index
+	float value;
+};
+
+// The port values the preset (URI or label) holds, as lilv reads them from its state, in
+// port order, without an instance. Throws HostError as applyPreset does.
+std::vector<PresetPortValue> presetPortValues (const Lv2Bundle& bundle, const std::string& preset);
+
 } // namespace Host
 } // namespace BrakCompressorProVST

@@ -14,6 +14,10 @@
 //       table's conversion, block by block.
 //   brak_lv2render presets BUNDLE_DIR
 //       the plug-in's presets as a host lists them, one "label<TAB>URI" line each.
+//   brak_lv2render preset-values BUNDLE_DIR PRESET
+//       the port values the preset (label or URI) holds, as lilv reads them, one
+//       "N:NAME:VALUE" line each, N counting the control inputs from 0 (Ardour's parameter
+//       number), NAME the port's name (tests/ardour/check_lv2_presets.sh takes them).
 //   brak_lv2render render-preset BUNDLE_DIR PRESET IN OUT [--block N]
 //       the audio file IN through a fresh instance with the preset (label or URI) applied
 //       through lilv's state API, into OUT (32-bit float WAV), in blocks of N samples
@@ -152,6 +156,26 @@ int listPresetLines (const std::string& bundleDir)
 	return 0;
 }
 
+int printPresetValues (const std::string& bundleDir, const std::string& preset)
+{
+	const Lv2Bundle bundle (bundleDir);
+	const std::vector<PresetPortValue> values = presetPortValues (bundle, preset);
+	size_t next = 0;
+	uint32_t controlInput = 0;
+	for (uint32_t i = 0; i < lilv_plugin_get_num_ports (bundle.plugin); ++i)
+	{
+		if (!bundle.is (i, bundle.controlPort) || !bundle.is (i, bundle.inputPort))
+			continue;
+		if (next < values.size () && values[next].port == i)
+			std::printf ("%u:%s:%.9g\n", controlInput, bundle.name (i).c_str (),
+			             double (values[next++].value));
+		++controlInput;
+	}
+	if (next != values.size ())
+		throw HostError ("the preset " + preset + " sets a port that is no control input");
+	return 0;
+}
+
 int renderPreset (const std::string& bundleDir, const std::string& preset,
                   const std::string& inPath, const std::string& outPath, int blockSize)
 {
@@ -209,6 +233,8 @@ int main (int argc, char* argv[])
 		}
 		if (!args.empty () && args[0] == "presets" && args.size () == 2)
 			return listPresetLines (args[1]);
+		if (!args.empty () && args[0] == "preset-values" && args.size () == 3)
+			return printPresetValues (args[1], args[2]);
 		if (!args.empty () && args[0] == "render-preset" && args.size () == 5)
 			return renderPreset (args[1], args[2], args[3], args[4],
 			                     blockGiven ? blockSize : kPresetBlockSize);
@@ -219,6 +245,7 @@ int main (int argc, char* argv[])
 		std::cerr << "usage: brak_lv2render render BUNDLE_DIR OUT [METERS] [--block N] [--automation]\n"
 		             "       brak_lv2render compare-meters VST3_METERS LV2_METERS [--automation]\n"
 		             "       brak_lv2render presets BUNDLE_DIR\n"
+		             "       brak_lv2render preset-values BUNDLE_DIR PRESET\n"
 		             "       brak_lv2render render-preset BUNDLE_DIR PRESET IN OUT [--block N]\n";
 		return 2;
 	}
