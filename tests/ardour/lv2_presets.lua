@@ -37,17 +37,13 @@ local function apply (p)
 	assert (record and record.valid and record.label == p.label,
 		"Ardour does not offer the preset " .. p.label)
 	assert (plugin:load_preset (record), "Ardour cannot apply the preset " .. p.label)
-	-- Ardour hands a port value back through its controls as a double that need not equal
-	-- the port's float (Drum Room Crush's -9.2 did not, though both print as -9.19999981):
-	-- 1e-6 of the range allows that and tells every value a preset could mean from its
-	-- neighbours.
+	-- The presets' values are exact in single precision (resource/presets/presets.txt), so
+	-- Ardour must show exactly the port's value.
 	local before = wrong
 	for _, s in ipairs (p.settings) do
 		check_title (brakmoor:to_insert (), s)
 		local value = ARDOUR.LuaAPI.get_processor_param (brakmoor, s.index, true)
-		local _, d = plugin:get_parameter_descriptor (parameter_number (plugin, s.index),
-			ARDOUR.ParameterDescriptor ())
-		if math.abs (value - s.value) > 1e-6 * (d[2].upper - d[2].lower) then
+		if value ~= s.value then
 			print (string.format ("%s: %s is %.17g, the preset says %.9g  WRONG", p.label,
 				s.title, value, s.value))
 			wrong = wrong + 1
