@@ -84,19 +84,12 @@ void controlPort (std::ostream& out, uint32_t index, const ParameterSpec& spec)
 	const bool output = spec.kind == ParameterKind::meter;
 	out << "\t[\n\t\ta lv2:" << (output ? "OutputPort" : "InputPort") << " , lv2:ControlPort ;\n"
 	    << "\t\tlv2:index " << index << " ;\n";
-	const double defaultValue = portValue (spec, initialPlain (spec));
-	if (spec.isBypass)
-	{
-		// the host's own bypass control: 1 processes, 0 bypasses
-		out << "\t\tlv2:symbol \"enabled\" ;\n\t\tlv2:name \"Enabled\" ;\n"
-		    << "\t\tlv2:designation lv2:enabled ;\n";
-	}
+	out << "\t\tlv2:symbol " << turtleString (controlSymbol (spec)) << " ;\n";
+	if (spec.isBypass) // the host's own bypass control: 1 processes, 0 bypasses
+		out << "\t\tlv2:name \"Enabled\" ;\n\t\tlv2:designation lv2:enabled ;\n";
 	else
-	{
-		out << "\t\tlv2:symbol " << turtleString (controlSymbol (spec)) << " ;\n"
-		    << "\t\tlv2:name " << turtleString (spec.title) << " ;\n";
-	}
-	out << "\t\tlv2:default " << turtleNumber (defaultValue) << " ;\n"
+		out << "\t\tlv2:name " << turtleString (spec.title) << " ;\n";
+	out << "\t\tlv2:default " << turtleNumber (portValue (spec, initialPlain (spec))) << " ;\n"
 	    << "\t\tlv2:minimum " << turtleNumber (spec.minPlain) << " ;\n"
 	    << "\t\tlv2:maximum " << turtleNumber (spec.maxPlain);
 	const std::string unit = unitOf (spec.units);
