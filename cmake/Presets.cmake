@@ -39,9 +39,12 @@ foreach(_line IN LISTS _lines ITEMS "[]")
 endforeach()
 
 add_custom_target(brak_presets ALL DEPENDS ${_files})
-if(TARGET brak_bundle_tests)
-  add_dependencies(brak_bundle_tests brak_presets)
-endif()
+# The programs of the tests that load the presets (tests/presets, tests/lv2) bring them.
+foreach(_tests_target brak_bundle_tests brak_presetlevels brak_lv2render)
+  if(TARGET ${_tests_target})
+    add_dependencies(${_tests_target} brak_presets)
+  endif()
+endforeach()
 
 # Where VST 3 hosts on Linux look for a plug-in's presets: vendor, then plug-in name.
 if(NOT _files STREQUAL BRAK_FACTORY_PRESET_FILES)
