@@ -29,6 +29,9 @@ lv2_bundle="$HOME/.lv2/Brakmoor2_3.lv2"
 lv2_uri=https://orvane-audio.example/plugins/brakmoor2_3
 LV2_PATH="$HOME/.lv2" lv2ls | grep -qxF "$lv2_uri" ||
   { echo "demo: no LV2 host finds $lv2_uri in ~/.lv2" >&2; exit 1; }
+# lv2info as an LV2 host sees the installed bundle: its ports and the factory presets.
+bash "$repo/tests/lv2/check_lv2info.sh" "$lv2_bundle" "$lv2_uri" "$repo/resource/presets/presets.txt" |
+  sed 's/^/demo: /'
 echo "demo: installed LV2    $lv2_bundle"
 
 # A clearly audible setting: firm compression with make-up, some saturation and a touch

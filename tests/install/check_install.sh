@@ -4,16 +4,19 @@
 #   - our host loads the VST 3 bundle from ~/.vst3,
 #   - the factory presets lie in ~/.vst3/presets/<company>/<plug-in>/, byte for byte the
 #     build's,
-#   - lilv finds the LV2 plug-in in ~/.lv2 and lv2info describes it with its UI,
+#   - lilv finds the LV2 plug-in in ~/.lv2 and lv2info describes it with its UI, its ports
+#     and the factory presets of the table,
 # and an incomplete bundle in the build stops the install with an error instead of
 # landing in the user's folders.
-#   check_install.sh BUILD_DIR BRAKHOST PRESET_DIR WORK_DIR
+#   check_install.sh BUILD_DIR BRAKHOST PRESET_DIR PRESET_TABLE WORK_DIR
 set -euo pipefail
 
 build="$(realpath "$1")"
 brakhost=$2
 preset_dir=$3
-work=$4
+preset_table=$4
+work=$5
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 uri=https://orvane-audio.example/plugins/brakmoor2_3
 
 failures=0
@@ -44,6 +47,8 @@ lv2="$home/.lv2"
 LV2_PATH="$lv2" lv2ls | grep -qxF "$uri" || fail "lilv does not find $uri in $lv2"
 lv2_info=$(LV2_PATH="$lv2" lv2info "$uri" 2>&1) || fail "lv2info: $lv2_info"
 grep -q "Brakmoor2_3_ui.so" <<<"$lv2_info" || fail "lv2info shows no UI of the installed bundle"
+bash "$here/../lv2/check_lv2info.sh" "$lv2/Brakmoor2_3.lv2" "$uri" "$preset_table" ||
+	fail "lv2info's ports or presets of the installed bundle"
 echo "LV2: $uri found in $lv2"
 
 # An incomplete bundle: the LV2 bundle's own install rules, pointed at a copy of the bundle

@@ -57,7 +57,7 @@ names=$(printf '%s\n' "$contents" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +
 for expected in "$bundle/Contents/x86_64-linux/Brakmoor2_3.so" \
 	"$bundle/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/background.png" \
 	"$doc/copyright" "$doc/changelog.gz" \
-	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/Brakmoor2_3.so"}; do
+	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/presets.ttl" "$lv2/Brakmoor2_3.so"}; do
 	grep -qxF "./$expected" <<<"$names" || fail "/$expected is missing"
 done
 

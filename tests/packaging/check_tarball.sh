@@ -43,7 +43,7 @@ for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
 	"$bundle_name/Contents/Resources/moduleinfo.json" \
 	"$bundle_name/Contents/Resources/background.png" \
 	${lv2_name:+"$lv2_name/manifest.ttl" "$lv2_name/Brakmoor2_3.ttl" "$lv2_name/Brakmoor2_3.so"} \
-	${lv2_name:+"$lv2_name/Brakmoor2_3_ui.so" "$lv2_name/background.png"}; do
+	${lv2_name:+"$lv2_name/presets.ttl" "$lv2_name/Brakmoor2_3_ui.so" "$lv2_name/background.png"}; do
 	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
 done
 
