@@ -8,14 +8,19 @@
 #
 #   brak_link_runtime_statically(<module target>)
 #
-# Not in checking builds: the sanitizers bring their own runtime and interpose on it.
-add_library(brak_static_runtime OBJECT ${PROJECT_SOURCE_DIR}/source/runtime/glibcfloor.cpp
-  ${PROJECT_SOURCE_DIR}/source/runtime/glibcsymbols.cpp)
-target_include_directories(brak_static_runtime PRIVATE ${PROJECT_SOURCE_DIR}/source)
-target_link_libraries(brak_static_runtime PRIVATE brak_warnings)
+# Linux only (Windows modules link everything statically already, cmake/mingw-w64-x86_64.cmake),
+# and not in checking builds: the sanitizers bring their own runtime and interpose on it.
+set(BRAK_STATIC_RUNTIME OFF)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT BRAK_SANITIZE AND NOT BRAK_FUZZ)
+  set(BRAK_STATIC_RUNTIME ON)
+  add_library(brak_static_runtime OBJECT ${PROJECT_SOURCE_DIR}/source/runtime/glibcfloor.cpp
+    ${PROJECT_SOURCE_DIR}/source/runtime/glibcsymbols.cpp)
+  target_include_directories(brak_static_runtime PRIVATE ${PROJECT_SOURCE_DIR}/source)
+  target_link_libraries(brak_static_runtime PRIVATE brak_warnings)
+endif()
 
 function(brak_link_runtime_statically target)
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT BRAK_SANITIZE AND NOT BRAK_FUZZ)
+  if(BRAK_STATIC_RUNTIME)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:brak_static_runtime>)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
   endif()
