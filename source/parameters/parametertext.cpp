@@ -9,14 +9,6 @@ namespace BrakCompressorProVST {
 
 namespace {
 
-std::string trim (const std::string& text)
-{
-	const auto first = text.find_first_not_of (" \t\r");
-	if (first == std::string::npos)
-		return {};
-	return text.substr (first, text.find_last_not_of (" \t\r") - first + 1);
-}
-
 bool equalIgnoringCase (const std::string& a, const std::string& b)
 {
 	if (a.size () != b.size ())
@@ -38,7 +30,7 @@ std::optional<double> number (const std::string& text, const char* units)
 	const double value = std::strtod (text.c_str (), &end);
 	if (end == text.c_str () || errno == ERANGE || !std::isfinite (value))
 		return std::nullopt;
-	const std::string rest = trim (end);
+	const std::string rest = trimText (end);
 	if (!rest.empty () && !(units && *units && equalIgnoringCase (rest, units)))
 		return std::nullopt;
 	return value;
@@ -60,6 +52,14 @@ const char* const kSwitchTexts[2] = {"Off", "On"};
 
 } // namespace
 
+std::string trimText (const std::string& text)
+{
+	const auto first = text.find_first_not_of (" \t\r");
+	if (first == std::string::npos)
+		return {};
+	return text.substr (first, text.find_last_not_of (" \t\r") - first + 1);
+}
+
 const ParameterSpec* findSettingByTitle (const std::string& title)
 {
 	const ParameterSpec* caseless = nullptr;
@@ -80,7 +80,7 @@ const ParameterSpec* findSettingByTitle (const std::string& title)
 
 std::optional<double> plainFromText (const ParameterSpec& spec, const std::string& typed)
 {
-	const std::string text = trim (typed);
+	const std::string text = trimText (typed);
 	std::optional<double> plain;
 	switch (spec.kind)
 	{
@@ -110,8 +110,8 @@ std::optional<PlainSetting> readSettingText (const std::string& text, std::strin
 		error = "expected Title=value, got \"" + text + "\"";
 		return std::nullopt;
 	}
-	const std::string title = trim (text.substr (0, equals));
-	const std::string value = trim (text.substr (equals + 1));
+	const std::string title = trimText (text.substr (0, equals));
+	const std::string value = trimText (text.substr (equals + 1));
 	const ParameterSpec* spec = findSettingByTitle (title);
 	if (!spec)
 	{

@@ -13,6 +13,9 @@
 
 namespace BrakCompressorProVST {
 
+// `text` without the spaces, tabs and carriage returns around it.
+std::string trimText (const std::string& text);
+
 // The user setting titled `title`: the exact title, else the one title equal to it when
 // case is ignored. nullptr for none, and for the meters, which nobody sets.
 const ParameterSpec* findSettingByTitle (const std::string& title);

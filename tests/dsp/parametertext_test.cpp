@@ -32,7 +32,9 @@ TEST_P (PlainFromText, ReadsTheValueTheTextMeans)
 	const std::optional<double> plain = plainFromText (*spec, c.text);
 	ASSERT_EQ (plain.has_value (), c.plain.has_value ()) << '"' << c.text << '"';
 	if (c.plain)
+	{
 		EXPECT_EQ (*plain, *c.plain); // exactly: the port carries what the text says
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P (

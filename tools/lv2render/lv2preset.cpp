@@ -72,6 +72,28 @@ Node presetNode (const Lv2Bundle& b, const std::string& preset)
 	throw HostError ("the plug-in has no preset " + preset);
 }
 
+// A preset's state as lilv reads it, with the map it was read with, and a writer of its
+// port values into `ports` (by port index) that knows that map's atom types.
+struct LoadedPreset
+{
+	UridMap map;
+	std::unique_ptr<LilvState, StateFree> state;
+	PortWriter writer;
+
+	LoadedPreset (const Lv2Bundle& b, const std::string& preset, std::vector<float>& ports)
+	    : state (nullptr), writer {b, ports, urid (LV2_ATOM__Float), urid (LV2_ATOM__Double),
+	                               urid (LV2_ATOM__Int), urid (LV2_ATOM__Bool), {}, {}}
+	{
+		const Node uri = presetNode (b, preset);
+		state.reset (lilv_state_new_from_world (b.world, mapData (), uri.get ()));
+		if (!state)
+			throw HostError ("lilv cannot read the preset " + preset);
+	}
+
+	LV2_URID_Map* mapData () { return static_cast<LV2_URID_Map*> (map.feature ()->data); }
+	LV2_URID urid (const char* uri) { return mapData ()->map (mapData ()->handle, uri); }
+};
+
 } // namespace
 
 std::vector<Lv2Preset> listPresets (const Lv2Bundle& b)
@@ -95,50 +117,23 @@ std::vector<Lv2Preset> listPresets (const Lv2Bundle& b)
 
 void applyPreset (const Lv2Bundle& b, Lv2Runner& runner, const std::string& preset)
 {
-	const Node uri = presetNode (b, preset);
-	UridMap map;
-	auto* mapData = static_cast<LV2_URID_Map*> (map.feature ()->data);
-	std::unique_ptr<LilvState, StateFree> state (
-	    lilv_state_new_from_world (b.world, mapData, uri.get ()));
-	if (!state)
-		throw HostError ("lilv cannot read the preset " + preset);
-	PortWriter writer {b,
-	                   runner.controls,
-	                   mapData->map (mapData->handle, LV2_ATOM__Float),
-	                   mapData->map (mapData->handle, LV2_ATOM__Double),
-	                   mapData->map (mapData->handle, LV2_ATOM__Int),
-	                   mapData->map (mapData->handle, LV2_ATOM__Bool),
-	                   {},
-	                   {}};
-	const LV2_Feature* features[] = {map.feature (), nullptr};
-	lilv_state_restore (state.get (), runner.lilvInstance (), setPortValue, &writer, 0, features);
-	if (!writer.error.empty ())
-		throw HostError (writer.error);
+	LoadedPreset loaded (b, preset, runner.controls);
+	const LV2_Feature* features[] = {loaded.map.feature (), nullptr};
+	lilv_state_restore (loaded.state.get (), runner.lilvInstance (), setPortValue, &loaded.writer, 0,
+	                    features);
+	if (!loaded.writer.error.empty ())
+		throw HostError (loaded.writer.error);
 }
 
 std::vector<PresetPortValue> presetPortValues (const Lv2Bundle& b, const std::string& preset)
 {
-	const Node uri = presetNode (b, preset);
-	UridMap map;
-	auto* mapData = static_cast<LV2_URID_Map*> (map.feature ()->data);
-	std::unique_ptr<LilvState, StateFree> state (
-	    lilv_state_new_from_world (b.world, mapData, uri.get ()));
-	if (!state)
-		throw HostError ("lilv cannot read the preset " + preset);
 	std::vector<float> values (lilv_plugin_get_num_ports (b.plugin), 0.f);
-	PortWriter writer {b,
-	                   values,
-	                   mapData->map (mapData->handle, LV2_ATOM__Float),
-	                   mapData->map (mapData->handle, LV2_ATOM__Double),
-	                   mapData->map (mapData->handle, LV2_ATOM__Int),
-	                   mapData->map (mapData->handle, LV2_ATOM__Bool),
-	                   {},
-	                   {}};
-	lilv_state_emit_port_values (state.get (), setPortValue, &writer);
-	if (!writer.error.empty ())
-		throw HostError (writer.error);
+	LoadedPreset loaded (b, preset, values);
+	lilv_state_emit_port_values (loaded.state.get (), setPortValue, &loaded.writer);
+	if (!loaded.writer.error.empty ())
+		throw HostError (loaded.writer.error);
 	std::vector<PresetPortValue> result;
-	for (uint32_t port : writer.written)
+	for (uint32_t port : loaded.writer.written)
 		result.push_back ({port, values[port]});
 	std::sort (result.begin (), result.end (),
 	           [] (const PresetPortValue& a, const PresetPortValue& z) { return a.port < z.port; });

@@ -7,14 +7,6 @@ namespace Lv2 {
 
 namespace {
 
-std::string trim (const std::string& text)
-{
-	const auto first = text.find_first_not_of (" \t\r");
-	if (first == std::string::npos)
-		return {};
-	return text.substr (first, text.find_last_not_of (" \t\r") - first + 1);
-}
-
 FactoryPreset freshPreset (const std::string& name)
 {
 	FactoryPreset preset {name, {}};
@@ -31,13 +23,13 @@ std::vector<FactoryPreset> readPresetTable (std::istream& in, std::string& error
 	std::string raw;
 	for (int lineNumber = 1; std::getline (in, raw); ++lineNumber)
 	{
-		const std::string line = trim (raw);
+		const std::string line = trimText (raw);
 		const std::string where = "line " + std::to_string (lineNumber) + ": ";
 		if (line.empty () || line[0] == '#')
 			continue;
 		if (line.front () == '[' && line.back () == ']')
 		{
-			const std::string name = trim (line.substr (1, line.size () - 2));
+			const std::string name = trimText (line.substr (1, line.size () - 2));
 			if (name.empty ())
 			{
 				error = where + "a preset without a name";
