@@ -20,12 +20,13 @@ namespace {
 constexpr double kLowestRate = 1000.0;
 constexpr double kHighestRate = 768000.0;
 
-// Time constants of the drive section's crossover low-pass after which what it still
-// rings out of silence lies below the 32-bit float output's resolution (two poles: the
-// response t/tau * e^(-t/tau) falls under 2^-24 at about 20 of them).
-constexpr double kCrossoverTailTimeConstants = 20.0;
-// The oversamplers' half-band filters ring for a fraction of a millisecond: one is ample.
-constexpr double kOversamplerTailSeconds = 0.001;
+// What rings on once the input falls silent: the band-split and tone filters of the
+// saturation and drive stages and the oversamplers' half-band filters. Their outputs
+// largely cancel (the split's bands add up to the input), so whatever the settings the
+// output falls below the 32-bit output's resolution within about a millisecond (the
+// tests measure it at every rate); twice that and a few samples more is the tail.
+constexpr double kTailSeconds = 0.002;
+constexpr uint32_t kTailExtraSamples = 16;
 
 size_t meterSlot (const ParameterSpec& spec)
 {
@@ -164,14 +165,7 @@ bool Plugin::loadState (const clap_istream_t& stream)
 
 uint32_t Plugin::tailSamples () const
 {
-	// Silence in gives silence out of the compressor (a gain) and the saturation: only the
-	// drive section's filters ring on, and only while a stage is switched on.
-	const Settings s = core.currentSettings ();
-	if (!s.overdriveOn && !s.distortionOn && !s.fuzzOn)
-		return 0;
-	const double timeConstant = 1.0 / (2.0 * M_PI * s.driveFilterHz);
-	const double seconds = kCrossoverTailTimeConstants * timeConstant + kOversamplerTailSeconds;
-	return uint32_t (std::ceil (seconds * sampleRate));
+	return uint32_t (std::ceil (kTailSeconds * sampleRate)) + kTailExtraSamples;
 }
 
 } // namespace Clap

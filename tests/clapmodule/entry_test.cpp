@@ -70,7 +70,9 @@ TEST (ClapInstances, ManyCreatedAndDestroyed)
 	{
 		Host::ClapInstance instance (clapModule (), context);
 		if (i % 3 == 0)
+		{
 			ASSERT_TRUE (instance.activate (44100.0, 1, 1024));
+		}
 	}
 	// many alive at once, each processing
 	std::vector<std::unique_ptr<Runner>> runners;

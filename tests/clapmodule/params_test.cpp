@@ -62,7 +62,9 @@ TEST (ClapParams, InformationFollowsTheTable)
 		EXPECT_EQ (bool (info.flags & CLAP_PARAM_IS_BYPASS), spec.id == kParamBypass);
 		EXPECT_FALSE (info.flags & CLAP_PARAM_IS_MODULATABLE);
 		if (!meter)
+		{
 			EXPECT_EQ (r.instance.value (info.id), info.default_value);
+		}
 	}
 	clap_param_info_t info {};
 	EXPECT_FALSE (r.instance.params ()->get_info (&r.instance.plugin (), uint32_t (kParameterCount), &info));
@@ -133,7 +135,9 @@ TEST (ClapParams, TextEdges)
 		SCOPED_TRACE (c.text);
 		ASSERT_EQ (params.text_to_value (p, c.id, c.text, &v), c.read);
 		if (c.read)
+		{
 			EXPECT_NEAR (v, c.value, 1e-9);
+		}
 	}
 	char small[4] {};
 	EXPECT_FALSE (params.value_to_text (p, kParamThreshold, -20.0, small, sizeof small));

@@ -261,43 +261,69 @@ TEST (ClapProcess, MetersGoOutOncePerBlock)
 	EXPECT_TRUE (r.outEvents.events.empty ());
 }
 
-// No latency. The tail: none while the drive is off (silence in is silence out), and with
-// a drive stage on at least as long as the output rings on after the input stops.
+// The samples after the input falls silent until the output stays below the 32-bit
+// output's resolution (2^-24), for a loud tone through the given settings.
+uint32_t ringingAfterSilence (double rate, const std::vector<std::string>& settings, uint32_t& tail)
+{
+	const uint32_t block = 4096;
+	Runner r (block, rate);
+	Host::InputEvents events;
+	for (const std::string& s : settings)
+		r.set (events, s);
+	r.in[0] = testTone (block, 0, rate);
+	r.in[1] = testTone (block, 1, rate);
+	r.run (block, events);
+	r.run (block);
+	const auto* tailExtension = r.instance.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
+	tail = tailExtension->get (&r.instance.plugin ());
+	std::fill (r.in[0].begin (), r.in[0].end (), 0.f);
+	std::fill (r.in[1].begin (), r.in[1].end (), 0.f);
+	uint32_t lastAudible = 0;
+	for (uint32_t b = 0; b < 4; ++b)
+	{
+		r.run (block);
+		for (uint32_t i = 0; i < block; ++i)
+			if (std::fabs (r.out[0][i]) > 1.f / 16777216.f || std::fabs (r.out[1][i]) > 1.f / 16777216.f)
+				lastAudible = b * block + i + 1;
+	}
+	return lastAudible;
+}
+
+// No latency. The tail: at least as long as the output rings on after the input stops,
+// whatever is switched on, without claiming much more (a host keeps processing for the
+// whole tail).
 TEST (ClapProcess, LatencyAndTail)
 {
-	Runner r (4096);
+	Runner r (64);
 	const auto* latency = r.instance.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
-	const auto* tail = r.instance.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
 	ASSERT_NE (latency, nullptr);
-	ASSERT_NE (tail, nullptr);
 	EXPECT_EQ (latency->get (&r.instance.plugin ()), 0u);
-	EXPECT_EQ (tail->get (&r.instance.plugin ()), 0u);
 
-	for (const char* filter : {"Drive Filter=10", "Drive Filter=80", "Drive Filter=1000"})
+	struct Case
 	{
-		Runner d (4096);
-		Host::InputEvents events;
-		d.set (events, "Overdrive On=1");
-		d.set (events, "Overdrive=100");
-		d.set (events, "Oversample=32X");
-		d.set (events, filter);
-		d.in[0] = testTone (4096, 0);
-		d.in[1] = testTone (4096, 1);
-		d.run (4096, events);
-		d.run (4096);
-		const uint32_t tailSamples = tail->get (&d.instance.plugin ());
-		EXPECT_GT (tailSamples, 0u) << filter;
-		std::fill (d.in[0].begin (), d.in[0].end (), 0.f);
-		std::fill (d.in[1].begin (), d.in[1].end (), 0.f);
-		uint32_t lastAudible = 0;
-		for (uint32_t block = 0; block * 4096 < tailSamples + 8192; ++block)
-		{
-			d.run (4096);
-			for (uint32_t i = 0; i < 4096; ++i)
-				if (std::fabs (d.out[0][i]) > 1.f / 16777216.f || std::fabs (d.out[1][i]) > 1.f / 16777216.f)
-					lastAudible = block * 4096 + i + 1;
-		}
-		EXPECT_LE (lastAudible, tailSamples) << filter;
+		double rate;
+		std::vector<std::string> settings;
+	};
+	const std::vector<std::string> everything = {"Overdrive On=1", "Overdrive=100", "Distortion On=1",
+	                                             "Distortion=100", "Fuzz On=1", "Fuzz=100",
+	                                             "Input Gain=24", "Drive Filter=10"};
+	const Case cases[] = {
+	    {48000.0, {"Threshold=-60", "Ratio=Inf:1", "Auto Makeup=1", "Saturation=100"}},
+	    {48000.0, {"Saturation=0", "Att/Rel=LA-2A", "Output Gain=24"}},
+	    {48000.0, {"Overdrive On=1", "Overdrive=100", "Drive Filter=10", "Oversample=32X"}},
+	    {48000.0, {"Fuzz On=1", "Fuzz=100", "Drive Filter=1000", "Oversample=OFF"}},
+	    {1000.0, everything},
+	    {44100.0, everything},
+	    {192000.0, everything},
+	    {768000.0, everything},
+	};
+	for (const Case& c : cases)
+	{
+		uint32_t tail = 0;
+		const uint32_t ringing = ringingAfterSilence (c.rate, c.settings, tail);
+		SCOPED_TRACE (std::to_string (c.rate) + " Hz, " + c.settings[0]);
+		EXPECT_LE (ringing, tail);
+		EXPECT_LE (double (tail), 0.02 * c.rate + 256.0);
 	}
 }
 
