@@ -30,6 +30,8 @@ packages=(
   # the LV2 UI's checks: jalv shows it in its GTK window on a dummy JACK server (jackd2
   # asks whether to allow realtime priority: no one answers, so it keeps its default)
   jalv jackd2
+  # the CLAP build's third-party scan: Qtractor's plug-in scanner (qtractor_plugin_scan)
+  qtractor
   # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it
   dpkg-dev lintian
 )
