@@ -1,6 +1,10 @@
 // The module's one export, clap_entry: the factory with our one plug-in, and the C
 // callbacks that lead to a Plugin and its extensions.
 #include "plugin.h"
+#ifdef BRAK_CLAP_GUI
+#include "gui/guiextension.h"
+#include "gui/vstguisession.h"
+#endif
 #include "pluginidentity.h"
 
 #include <cstring>
@@ -136,7 +140,11 @@ const void* extension (const clap_plugin_t*, const char* id)
 		return &kLatency;
 	if (!std::strcmp (id, CLAP_EXT_TAIL))
 		return &kTail;
+#ifdef BRAK_CLAP_GUI
+	return guiExtension (id);
+#else
 	return nullptr;
+#endif
 }
 
 void onMainThread (const clap_plugin_t*) {}
@@ -170,7 +178,16 @@ const clap_plugin_factory_t kFactory = {pluginCount, pluginDescriptor, createPlu
 // ---- the entry: nothing to set up or tear down, so init and deinit may come any number
 // of times
 
-bool entryInit (const char*) { return true; }
+bool entryInit (const char* path)
+{
+#ifdef BRAK_CLAP_GUI
+	// where the editor's resources lie beside the module
+	setModulePath (path);
+#else
+	(void) path;
+#endif
+	return true;
+}
 
 void entryDeinit () {}
 

@@ -2,6 +2,7 @@
 
 #include "blockprocess.h"
 #include "eventintake.h"
+#include "gui/editor.h"
 #include "settingvalues.h"
 #include "statestream.h"
 #include "../parameters/parametertable.h"
@@ -43,6 +44,8 @@ Plugin::Plugin (const clap_host_t* host, const clap_plugin_t& callbacks)
 		meterValues[size_t (i - kSettingCount)].store (0.f, std::memory_order_relaxed);
 }
 
+Plugin::~Plugin () = default;
+
 bool Plugin::activate (double rate)
 {
 	if (!(rate >= kLowestRate && rate <= kHighestRate))
@@ -56,6 +59,7 @@ bool Plugin::activate (double rate)
 
 clap_process_status Plugin::process (const clap_process_t& process) noexcept
 {
+	takeEdits (process.out_events);
 	const BlockResult result = processBlock (core, process);
 	if (result.metered)
 		sendMeters (result.meters, process.out_events);
@@ -63,10 +67,62 @@ clap_process_status Plugin::process (const clap_process_t& process) noexcept
 	return CLAP_PROCESS_CONTINUE;
 }
 
-void Plugin::flush (const clap_input_events_t* in, const clap_output_events_t*) noexcept
+void Plugin::flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
 	applyEvents (core, in);
+	takeEdits (out);
 }
+
+void Plugin::takeEdits (const clap_output_events_t* out) noexcept
+{
+	Edit edit;
+	while (edits.pop (edit))
+	{
+		if (edit.kind == Edit::Kind::value)
+			core.setPlainValue (edit.id, edit.plain);
+		if (!out || !out->try_push)
+			continue;
+		if (edit.kind == Edit::Kind::value)
+		{
+			clap_event_param_value_t event {};
+			event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+			event.param_id = edit.id;
+			event.note_id = event.port_index = event.channel = event.key = -1;
+			event.value = edit.plain;
+			out->try_push (out, &event.header);
+		}
+		else
+		{
+			clap_event_param_gesture_t event {};
+			event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID,
+			                uint16_t (edit.kind == Edit::Kind::begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+			                                                         : CLAP_EVENT_PARAM_GESTURE_END),
+			                0};
+			event.param_id = edit.id;
+			out->try_push (out, &event.header);
+		}
+	}
+}
+
+bool Plugin::createEditor ()
+{
+	if (editorPtr)
+		return false;
+	EditorSource source;
+	source.setting = [this] (uint32_t id, double& plain) {
+		return plainSettingValue (core.currentSettings (), ParameterId (id), plain);
+	};
+	source.meter = [this] (uint32_t id) {
+		const ParameterSpec* spec = findParameter (id);
+		if (!spec || spec->kind != ParameterKind::meter)
+			return 0.f;
+		return float (plainToNormalized (*spec, meterValues[meterSlot (*spec)].load (std::memory_order_relaxed)));
+	};
+	editorPtr.reset (Editor::create (host, edits, std::move (source)));
+	return editorPtr != nullptr;
+}
+
+void Plugin::destroyEditor () { editorPtr.reset (); }
 
 void Plugin::sendMeters (const MeterValues& meters, const clap_output_events_t* out) noexcept
 {

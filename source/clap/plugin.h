@@ -10,6 +10,7 @@
 // the main thread otherwise, never at the same time as process. The core's settings are
 // atomic scalars, and the meters the audio thread writes for get_value are atomics too.
 
+#include "editqueue.h"
 #include "parametertexts.h"
 #include "../core/processorcore.h"
 
@@ -17,9 +18,12 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 namespace BrakCompressorProVST {
 namespace Clap {
+
+class Editor;
 
 class Plugin
 {
@@ -52,7 +56,16 @@ public:
 
 	const ProcessorCore& processorCore () const { return core; }
 
+	// The editor (Linux, X11): made by gui.create, gone with gui.destroy or the plug-in.
+	bool createEditor ();
+	void destroyEditor ();
+	Editor* editor () const { return editorPtr.get (); }
+
+	~Plugin ();
+
 private:
+	// The editor's edits to the core and on to the host as gesture and value events.
+	void takeEdits (const clap_output_events_t* out) noexcept;
 	void sendMeters (const MeterValues& meters, const clap_output_events_t* out) noexcept;
 
 	clap_plugin_t plugin {};
@@ -63,6 +76,8 @@ private:
 	bool active = false;
 	// The last block's meters in the meter parameters' plain units, by table row.
 	std::array<std::atomic<float>, kParameterCount - kSettingCount> meterValues {};
+	EditQueue edits;
+	std::unique_ptr<Editor> editorPtr;
 };
 
 } // namespace Clap

@@ -65,6 +65,60 @@ const clap_host_tail_t kTail = {tailChanged};
 
 void logMessage (const clap_host_t*, clap_log_severity, const char*) {}
 
+bool registerTimer (const clap_host_t* host, uint32_t periodMs, clap_id* id)
+{
+	checkMainThread (host);
+	auto& context = contextOf (host);
+	if (!id)
+		return false;
+	*id = context.nextTimerId++;
+	context.timers.push_back ({*id, periodMs});
+	return true;
+}
+
+bool unregisterTimer (const clap_host_t* host, clap_id id)
+{
+	checkMainThread (host);
+	auto& timers = contextOf (host).timers;
+	for (auto it = timers.begin (); it != timers.end (); ++it)
+		if (it->id == id)
+		{
+			timers.erase (it);
+			return true;
+		}
+	return false;
+}
+
+const clap_host_timer_support_t kTimerSupport = {registerTimer, unregisterTimer};
+
+bool registerFd (const clap_host_t* host, int fd, clap_posix_fd_flags_t)
+{
+	checkMainThread (host);
+	contextOf (host).fds.push_back (fd);
+	return true;
+}
+
+bool modifyFd (const clap_host_t* host, int, clap_posix_fd_flags_t)
+{
+	checkMainThread (host);
+	return true;
+}
+
+bool unregisterFd (const clap_host_t* host, int fd)
+{
+	checkMainThread (host);
+	auto& fds = contextOf (host).fds;
+	for (auto it = fds.begin (); it != fds.end (); ++it)
+		if (*it == fd)
+		{
+			fds.erase (it);
+			return true;
+		}
+	return false;
+}
+
+const clap_host_posix_fd_support_t kFdSupport = {registerFd, modifyFd, unregisterFd};
+
 const clap_host_log_t kLog = {logMessage};
 
 } // namespace
@@ -83,10 +137,14 @@ ClapHostContext::ClapHostContext () : mainThread (std::this_thread::get_id ())
 	api.request_callback = &ClapHostContext::requestCallback;
 }
 
-const void* ClapHostContext::extension (const clap_host_t*, const char* id)
+const void* ClapHostContext::extension (const clap_host_t* host, const char* id)
 {
 	if (!id)
 		return nullptr;
+	if (contextOf (host).guiSupport && !std::strcmp (id, CLAP_EXT_TIMER_SUPPORT))
+		return &kTimerSupport;
+	if (contextOf (host).guiSupport && !std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT))
+		return &kFdSupport;
 	if (!std::strcmp (id, CLAP_EXT_THREAD_CHECK))
 		return &kThreadCheck;
 	if (!std::strcmp (id, CLAP_EXT_PARAMS))

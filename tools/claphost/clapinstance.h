@@ -43,6 +43,19 @@ public:
 	std::thread::id mainThread;
 	std::atomic<std::thread::id> audioThread {};
 
+	// The editor's needs: timer-support and posix-fd-support, offered only when asked for
+	// (before the plug-in is created), as hosts without them exist.
+	void offerGuiSupport () { guiSupport = true; }
+	struct Timer
+	{
+		clap_id id;
+		uint32_t periodMs;
+	};
+	std::vector<Timer> timers;
+	std::vector<int> fds;
+	clap_id nextTimerId = 1;
+	bool guiSupport = false;
+
 private:
 	static const void* extension (const clap_host_t* host, const char* id);
 	static void requestRestart (const clap_host_t* host);
