@@ -4,7 +4,9 @@
 #   make-deb.sh BUNDLE PACKAGE VERSION EULA NOTICES WORK_DIR OUTPUT.deb [LV2_BUNDLE]
 # BUNDLE is the bundle as shipped (the module stripped); it goes to /usr/lib/vst3, the
 # system-wide folder that Linux VST 3 hosts scan after ~/.vst3. LV2_BUNDLE, the LV2 build
-# as shipped, goes to /usr/lib/lv2, where LV2 hosts look after ~/.lv2. SOURCE_DATE_EPOCH, when
+# as shipped, goes to /usr/lib/lv2, where LV2 hosts look after ~/.lv2. BRAK_SHIPPED_CLAP, when
+# set, is the folder of the CLAP module as shipped (Brakmoor2_3.clap and its resources
+# folder): both go to /usr/lib/clap, where CLAP hosts look after ~/.clap. SOURCE_DATE_EPOCH, when
 # set, dates every file, so that the same sources give the same package.
 set -euo pipefail
 
@@ -45,6 +47,14 @@ if [ -n "$lv2_bundle" ]; then
 	format_phrase="VST 3 and LV2 formats"
 	lv2_lines='s|^@LV2@||'
 fi
+clap_lines='/^@CLAP@/d'
+if [ -n "${BRAK_SHIPPED_CLAP:-}" ]; then
+	mkdir -p "$root/usr/lib/clap"
+	cp -R "$BRAK_SHIPPED_CLAP"/. "$root/usr/lib/clap/"
+	formats="${formats/ and /, } and CLAP"
+	format_phrase="${formats} formats"
+	clap_lines='s|^@CLAP@||'
+fi
 # Policy modes: folders 755, files 644 (a shared object is not a program).
 find "$root/usr" -type d -exec chmod 0755 {} +
 find "$root/usr" -type f -exec chmod 0644 {} +
@@ -73,7 +83,7 @@ chmod 0644 "$doc/changelog.gz" "$doc/copyright"
 modules=()
 while IFS= read -r module; do
 	modules+=(-e"${module#"$work"/}")
-done < <(find "$root/usr/lib" -name '*.so' -type f | LC_ALL=C sort)
+done < <(find "$root/usr/lib" \( -name '*.so' -o -name '*.clap' \) -type f | LC_ALL=C sort)
 mkdir -p "$work/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: amd64\n' "$package" "$package" \
 	>"$work/debian/control"
@@ -86,7 +96,7 @@ fi
 installed_size=$(du -sk --apparent-size "$root/usr" | cut -f1)
 sed -e "s|@PACKAGE@|$package|" -e "s|@VERSION@|$version|" \
 	-e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \
-	-e "$lv2_lines" -e "s|@FORMATS@|$formats|" -e "s|@FORMAT_PHRASE@|$format_phrase|" \
+	-e "$lv2_lines" -e "$clap_lines" -e "s|@FORMATS@|$formats|" -e "s|@FORMAT_PHRASE@|$format_phrase|" \
 	"$here/control.in" >"$root/DEBIAN/control"
 (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) \
 	>"$root/DEBIAN/md5sums"

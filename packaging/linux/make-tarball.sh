@@ -6,6 +6,8 @@
 # names its processor. LV2_BUNDLE, the LV2 build as shipped, goes beside the VST 3 bundle,
 # and the note's lines marked @LV2@ with it (without it, they are left out). The folder inside is named as the tarball (which carries the
 # version).
+# With BRAK_SHIPPED_CLAP set (the folder of the CLAP module as shipped and its resources),
+# both go beside the bundles, and the note's lines marked @CLAP@ with them.
 # Files are stored with root as owner and, with SOURCE_DATE_EPOCH set, its date, so that
 # the same sources give the same tarball.
 set -euo pipefail
@@ -29,13 +31,18 @@ if [ -n "$lv2_bundle" ]; then
 	cp -R "$lv2_bundle" "$work/$top/"
 	lv2_lines='s/^@LV2@//'
 fi
+clap_lines='/^@CLAP@/d'
+if [ -n "${BRAK_SHIPPED_CLAP:-}" ]; then
+	cp -R "$BRAK_SHIPPED_CLAP"/. "$work/$top/"
+	clap_lines='s/^@CLAP@//'
+fi
 # The note's title names the processor, underlined to its length.
 processor=${arch_dir%-linux}
 title="Brakmoor 2.3 for Linux ($processor), by Orvane Audio"
 {
 	printf '%s\n' "$title"
 	printf '%*s\n' "${#title}" '' | tr ' ' '='
-	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines"
+	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$clap_lines"
 } >"$work/$top/INSTALL.txt"
 cp "$eula" "$work/$top/LICENCE.txt"
 cp "$notices" "$work/$top/THIRD-PARTY-NOTICES.txt"

@@ -10,6 +10,9 @@
 # a cross build).
 # With BRAK_TARBALL_LV2_BUNDLE set to the LV2 bundle's name, the tarball must carry it
 # too, the note's commands must put it into ~/.lv2 (where lilv finds it) and take it away.
+# With BRAK_TARBALL_CLAP_LOADER set to a command that loads a CLAP module given last (our
+# CLAP host's render of the table), the tarball must carry the CLAP module and its
+# resources, and the note's commands must put them into ~/.clap and take them away.
 set -euo pipefail
 
 tarball="$(realpath "$1")"
@@ -20,6 +23,9 @@ shift 4
 loader=("$@")
 top=$(basename "$tarball" .tar.gz)
 lv2_name=${BRAK_TARBALL_LV2_BUNDLE:-}
+clap_loader=${BRAK_TARBALL_CLAP_LOADER:-}
+clap_files=
+[ -z "$clap_loader" ] || clap_files="Brakmoor2_3.clap Brakmoor2_3.resources/background.png"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -37,7 +43,8 @@ for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
 	"$bundle_name/Contents/$arch_dir/Brakmoor2_3.so" \
 	"$bundle_name/Contents/Resources/moduleinfo.json" \
 	"$bundle_name/Contents/Resources/background.png" \
-	${lv2_name:+"$lv2_name/manifest.ttl" "$lv2_name/Brakmoor2_3.ttl" "$lv2_name/Brakmoor2_3.so"}; do
+	${lv2_name:+"$lv2_name/manifest.ttl" "$lv2_name/Brakmoor2_3.ttl" "$lv2_name/Brakmoor2_3.so"} \
+	$clap_files; do
 	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
 done
 
@@ -78,7 +85,20 @@ if [ -n "$lv2_name" ]; then
 		fail "the install note's commands did not put the LV2 bundle in ~/.lv2"
 	fi
 fi
+if [ -n "$clap_loader" ]; then
+	installed_clap="$work/home/.clap/Brakmoor2_3.clap"
+	if [ -f "$installed_clap" ] && [ -f "$work/home/.clap/Brakmoor2_3.resources/background.png" ]; then
+		clap_info=$($clap_loader "$installed_clap" 2>&1) ||
+			fail "$clap_loader cannot load $installed_clap: $clap_info"
+	else
+		fail "the install note's commands did not put the CLAP module and its resources in ~/.clap"
+	fi
+fi
 (cd "$work" && HOME="$work/home" bash -euc "$remove_commands")
+[ -z "$clap_loader" ] || [ ! -e "$work/home/.clap/Brakmoor2_3.clap" ] ||
+	fail "the install note's removal command left ~/.clap/Brakmoor2_3.clap"
+[ -z "$clap_loader" ] || [ ! -e "$work/home/.clap/Brakmoor2_3.resources" ] ||
+	fail "the install note's removal command left ~/.clap/Brakmoor2_3.resources"
 [ ! -e "$installed" ] || fail "the install note's removal command left $installed"
 [ -z "$lv2_name" ] || [ ! -e "$installed_lv2" ] ||
 	fail "the install note's removal command left $installed_lv2"
