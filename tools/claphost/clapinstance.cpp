@@ -209,14 +209,17 @@ void ClapInstance::deactivate ()
 
 clap_process_status ClapInstance::process (const float* const* in, float* const* out,
                                            uint32_t channels, uint32_t frames,
-                                           const InputEvents& events, OutputEvents& outEvents)
+                                           const InputEvents& events, OutputEvents& outEvents,
+                                           const float* const* sideChain, uint32_t sideChannels)
 {
 	context.audioThread = std::this_thread::get_id ();
 	if (!processing)
 		processing = pluginPtr->start_processing (pluginPtr);
-	clap_audio_buffer_t input {};
-	input.data32 = const_cast<float**> (in);
-	input.channel_count = channels;
+	clap_audio_buffer_t inputs[2] {};
+	inputs[0].data32 = const_cast<float**> (in);
+	inputs[0].channel_count = channels;
+	inputs[1].data32 = const_cast<float**> (sideChain);
+	inputs[1].channel_count = sideChannels;
 	clap_audio_buffer_t output {};
 	output.data32 = const_cast<float**> (out);
 	output.channel_count = channels;
@@ -224,9 +227,9 @@ clap_process_status ClapInstance::process (const float* const* in, float* const*
 	p.steady_time = -1;
 	p.frames_count = frames;
 	p.transport = nullptr;
-	p.audio_inputs = &input;
+	p.audio_inputs = inputs;
 	p.audio_outputs = &output;
-	p.audio_inputs_count = 1;
+	p.audio_inputs_count = sideChain ? 2 : 1;
 	p.audio_outputs_count = 1;
 	p.in_events = events.list ();
 	p.out_events = outEvents.list ();

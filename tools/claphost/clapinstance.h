@@ -96,9 +96,12 @@ public:
 	bool isActive () const { return active; }
 
 	// One block of `frames` samples: `channels` buffers each way (in may equal out), the
-	// events in, the plug-in's events out. Starts processing on the first call.
+	// events in, the plug-in's events out; with `sideChain`, a second input port of
+	// `sideChannels` buffers (another vendor's side-chain input). Starts processing on the
+	// first call.
 	clap_process_status process (const float* const* in, float* const* out, uint32_t channels,
-	                             uint32_t frames, const InputEvents& events, OutputEvents& outEvents);
+	                             uint32_t frames, const InputEvents& events, OutputEvents& outEvents,
+	                             const float* const* sideChain = nullptr, uint32_t sideChannels = 0);
 
 	// Parameters as the plug-in describes them.
 	std::vector<clap_param_info_t> parameterInfos () const;
