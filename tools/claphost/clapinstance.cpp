@@ -310,6 +310,8 @@ struct ByteSource
 	{
 		auto& source = *static_cast<ByteSource*> (stream->ctx);
 		const size_t n = size_t (std::min<uint64_t> (size, source.bytes.size () - source.at));
+		if (n == 0)
+			return 0;
 		std::memcpy (data, source.bytes.data () + source.at, n);
 		source.at += n;
 		return int64_t (n);

@@ -55,13 +55,16 @@ const std::string& modulePath () { return storedModulePath (); }
 
 Lv2::IdleRunLoop& moduleRunLoop ()
 {
-	// Never released through its count: the module owns it for its whole life.
-	static Lv2::IdleRunLoop* runLoop = [] {
-		auto* loop = new Lv2::IdleRunLoop;
-		loop->remember ();
-		return loop;
+	// The module's own for its whole life: held once more than VSTGUI's references, so
+	// that their release never deletes it; gone with the module (after VSTGUI, which
+	// starts after it).
+	static Lv2::IdleRunLoop runLoop;
+	static const bool held = [] {
+		runLoop.remember ();
+		return true;
 	}();
-	return *runLoop;
+	(void) held;
+	return runLoop;
 }
 
 void startVstgui (const std::string& path)
