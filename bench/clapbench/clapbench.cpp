@@ -26,6 +26,11 @@
 #include "hostlib/parametersetting.h"
 #include "hostlib/plugininstance.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +210,32 @@ int formats (const Options& o)
 	return 0;
 }
 
+// The options feature that DPF's LV2 plug-ins (ZamCompX2) require: the block lengths and
+// the sample rate, keyed by URIDs of `urids`.
+struct Lv2Options
+{
+	Lv2Options (const UridMap& urids, int block)
+	: maxBlock (block), rate (float (kRenderSampleRate))
+	{
+		const auto* map = static_cast<const LV2_URID_Map*> (urids.feature ()->data);
+		const LV2_URID intType = map->map (map->handle, LV2_ATOM__Int);
+		const LV2_URID floatType = map->map (map->handle, LV2_ATOM__Float);
+		options[0] = {LV2_OPTIONS_INSTANCE, 0, map->map (map->handle, LV2_BUF_SIZE__maxBlockLength),
+		              sizeof (int32_t), intType, &maxBlock};
+		options[1] = {LV2_OPTIONS_INSTANCE, 0, map->map (map->handle, LV2_BUF_SIZE__nominalBlockLength),
+		              sizeof (int32_t), intType, &maxBlock};
+		options[2] = {LV2_OPTIONS_INSTANCE, 0, map->map (map->handle, LV2_PARAMETERS__sampleRate),
+		              sizeof (float), floatType, &rate};
+		options[3] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+		feature.URI = LV2_OPTIONS__options;
+		feature.data = options;
+	}
+	int32_t maxBlock;
+	float rate;
+	LV2_Options_Option options[4] {};
+	LV2_Feature feature {};
+};
+
 int versusZam (const Options& o)
 {
 	const RenderCase& compressor = renderCases ().front ();
@@ -229,8 +260,9 @@ int versusZam (const Options& o)
 	const Lv2Bundle ourLv2 (o.lv2);
 	const Lv2Bundle zamLv2 ("/usr/lib/lv2/ZamCompX2.lv2");
 	UridMap urids;
+	const Lv2Options options (urids, o.block);
 	Lv2Side ourL (ourLv2, compressor.settings, o.block, 2, {});
-	Lv2Side zamL (zamLv2, zamSettings, o.block, 3, {urids.feature ()});
+	Lv2Side zamL (zamLv2, zamSettings, o.block, 3, {urids.feature (), &options.feature});
 	std::vector<Runner*> lv2Runners {&ourL.runner, &zamL.runner};
 	takeTurns (o, lv2Runners);
 
