@@ -45,7 +45,11 @@ windows_path() { printf '%s' "$1" | tr / '\\'; }
 	printf 'RMDir "${BUNDLE_PATH}"\n'
 } >"$work/uninstall-files.nsh"
 
-makensis -V2 -WX -NOCD \
+# The CLAP module, when given, goes to the CLAP hosts' folder beside the bundle.
+clap=()
+[ -n "${BRAK_CLAP_MODULE:-}" ] && clap=(-DCLAP_MODULE="$(realpath "$BRAK_CLAP_MODULE")")
+
+makensis -V2 -WX -NOCD "${clap[@]}" \
 	-DVERSION="$version" \
 	-DOUTFILE="$output" \
 	-DEULA="$work/licence.txt" \

@@ -4,7 +4,8 @@
 #   1. a plug-in of someone else is planted in the VST3 folder, and another product of
 #      ours in our folder under Program Files;
 #   2. silent install (/S), then again over it: the bundle is in
-#      C:\Program Files\Common Files\VST3, byte for byte the zip's bundle, and
+#      C:\Program Files\Common Files\VST3, byte for byte the zip's bundle (and, when the
+#      zip carries the CLAP module, the module in Common Files\CLAP, the zip's), and
 #      Apps & features has its entry (name, publisher, version, size, uninstall commands);
 #   3. the SDK's validator (its Windows build) passes on the installed bundle;
 #   4. the entry's QuietUninstallString, run as a deployment tool runs it: bundle, entry
@@ -75,6 +76,11 @@ if [ -d "$bundle" ]; then
 else
 	fail "no bundle at $bundle_windows"
 fi
+clap_module="$program_files/Common Files/CLAP/Brakmoor2_3.clap"
+if [ -f "$work/zip/Brakmoor2_3.clap" ]; then
+	cmp "$work/zip/Brakmoor2_3.clap" "$clap_module" ||
+		fail "the installed CLAP module differs from the zip's (or is missing)"
+fi
 
 # The entry as reg.exe shows it: "    Name    REG_TYPE    Value" lines.
 query() { "$wine" reg query "$uninstall_key" 2>/dev/null | tr -d '\r'; }
@@ -115,6 +121,7 @@ status=0
 settle
 [ "$status" -eq 0 ] || fail "the uninstaller exited with $status"
 [ ! -e "$bundle" ] || fail "the bundle is still there after the uninstall"
+[ ! -e "$clap_module" ] || fail "the CLAP module is still there after the uninstall"
 if query >/dev/null; then fail "the uninstall entry is still there"; fi
 snapshot >"$work/after.txt"
 diff -u "$work/before.txt" "$work/after.txt" ||
