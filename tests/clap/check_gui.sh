@@ -49,7 +49,8 @@ wait_for 10 grep -q . "$work/display" || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 
-"$clapgui" show "$clap" --seconds 14 --set-at 9 "Threshold=-60" >"$work/host.log" 2>&1 &
+rm -f "$work/set-now"
+"$clapgui" show "$clap" --seconds 120 --set-when "$work/set-now" "Threshold=-60" >"$work/host.log" 2>&1 &
 pids="$pids $!"
 wait_for 20 grep -q "editor window 0x" "$work/host.log" || fail "no editor window"
 window=$(sed -n 's/^editor window //p' "$work/host.log")
@@ -72,10 +73,9 @@ awk -v m="$mean" -v f="$far" 'BEGIN { exit !(m < 1.0 && f < 0.005) }' ||
 xdotool mousemove --window "$window" 180 316 sleep 0.2 mousedown 1 sleep 0.1 \
 	mousemove --window "$window" 180 296 sleep 0.1 mousemove --window "$window" 180 276 \
 	sleep 0.1 mousemove --window "$window" 180 256 sleep 0.2 mouseup 1
-sleep 1
+wait_for 10 grep -q "^end 100$" "$work/host.log" || fail "no gesture end for INPUT GAIN"
 grep -q "^begin 100$" "$work/host.log" || fail "no gesture begin for INPUT GAIN"
 grep -q "^value 100 " "$work/host.log" || fail "no values for INPUT GAIN"
-grep -q "^end 100$" "$work/host.log" || fail "no gesture end for INPUT GAIN"
 begin=$(grep -n "^begin 100$" "$work/host.log" | head -n 1 | cut -d: -f1)
 end=$(grep -n "^end 100$" "$work/host.log" | tail -n 1 | cut -d: -f1)
 values=$(sed -n "${begin},${end}p" "$work/host.log" | grep -c "^value 100 ")
@@ -86,8 +86,9 @@ awk -v v="$last" 'BEGIN { exit !(v > 5) }' || fail "the drag did not raise INPUT
 
 # 3. the host sets THRESHOLD: its knob (240, 246, 380, 386) moves
 import -window "$window" "$work/before-set.png" || fail "no screenshot"
+touch "$work/set-now"
 wait_for 10 grep -q "^set Threshold=-60" "$work/host.log" || fail "the host did not set the value"
-sleep 1
+sleep 1 # a few of the editor's timer ticks
 import -window "$window" "$work/after-set.png" || fail "no screenshot"
 read -r _ mean _ far <<EOF2
 $("$pngcompare" "$work/before-set.png" "$work/after-set.png" 255 260 110 110)

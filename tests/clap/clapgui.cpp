@@ -4,11 +4,11 @@
 // plug-in stays inactive; when it asks for a flush, the host flushes on the main thread
 // and prints what the editor sent.
 //
-//   brak_clapgui show MODULE [--seconds S] [--set-at T Title=value]
+//   brak_clapgui show MODULE [--seconds S] [--set-when FILE Title=value]
 //       on $DISPLAY for S seconds (default 10). Prints "editor window 0x..." once shown,
-//       then every event the plug-in sends ("begin ID", "value ID V", "end ID"); at T
-//       seconds it sets the value as automation does (a flush with a value event) and
-//       prints "set Title=value".
+//       then every event the plug-in sends ("begin ID", "value ID V", "end ID"); once FILE
+//       exists it sets the value as automation does (a flush with a value event) and prints
+//       "set Title=value".
 //   brak_clapgui cycles MODULE [--cycles N] [--warmup N] [--memory-by-sanitizer]
 //       N openings and closings of the editor on a private Xvfb (default 1000), the host's
 //       window resized through half, one and a half and one times the editor's size; after
@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,14 +91,14 @@ public:
 		XSync (x, False);
 	}
 
-	// Serves the plug-in's timers and descriptors for a while; a flush the plug-in asked
-	// for is made at once and its events handed to `onEvents`.
+	// Serves the plug-in's timers and descriptors for a while, or until `until` says so; a
+	// flush the plug-in asked for is made at once and its events handed to `onEvents`.
 	template <typename OnEvents>
-	void run (Clock::duration length, OnEvents onEvents)
+	void run (Clock::duration length, OnEvents onEvents, const std::function<bool ()>& until = {})
 	{
 		const auto end = Clock::now () + length;
 		const clap_plugin_t* p = &instance.plugin ();
-		while (Clock::now () < end)
+		while (Clock::now () < end && !(until && until ()))
 		{
 			std::vector<pollfd> polled;
 			for (int fd : context.fds)
@@ -180,8 +182,8 @@ std::string textOption (const std::vector<std::string>& args, const std::string&
 int show (const std::vector<std::string>& args)
 {
 	const std::string seconds = textOption (args, "--seconds");
-	const std::string setAt = textOption (args, "--set-at");
-	const std::string setting = textOption (args, "--set-at", 2);
+	const std::string trigger = textOption (args, "--set-when");
+	const std::string setting = textOption (args, "--set-when", 2);
 	Display* x = XOpenDisplay (nullptr);
 	if (!x)
 		throw HostError ("no X display");
@@ -192,17 +194,18 @@ int show (const std::vector<std::string>& args)
 	{
 		EditorHost host (x, instance, context);
 		std::printf ("editor window 0x%lx\n", host.editorWindow ());
-		const double total = seconds.empty () ? 10.0 : std::atof (seconds.c_str ());
-		const double first = setAt.empty () ? total : std::min (total, std::atof (setAt.c_str ()));
-		auto toDuration = [] (double s) {
-			return std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (s));
+		const auto end = Clock::now () + std::chrono::duration_cast<Clock::duration> (
+		                                     std::chrono::duration<double> (seconds.empty () ? 10.0 : std::atof (seconds.c_str ())));
+		auto triggered = [&trigger] {
+			struct stat info {};
+			return !trigger.empty () && ::stat (trigger.c_str (), &info) == 0;
 		};
-		host.run (toDuration (first), printEvents);
-		if (!setting.empty ())
+		host.run (end - Clock::now (), printEvents, triggered);
+		if (!setting.empty () && triggered ())
 		{
 			host.flush ({instance.parseSetting (setting)}, printEvents);
 			std::printf ("set %s\n", setting.c_str ());
-			host.run (toDuration (total - first), printEvents);
+			host.run (end - Clock::now (), printEvents);
 		}
 	}
 	XCloseDisplay (x);
