@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -274,7 +275,15 @@ int cycles (int argc, char** argv)
 			throw HostError ("the closed editor left a timer or descriptor registered");
 	}
 	const long endRss = residentKiB ();
-	const XResources endX = countXResources (x);
+	// The server takes a closed connection's resources away when it next reads from it:
+	// on a busy machine that may come a moment after the last editor closed its own.
+	XResources endX = countXResources (x);
+	for (int wait = 0; wait < 40 && (endX.clients > warmX.clients ||
+	                                 endX.resources > warmX.resources + kXResourceSlack); ++wait)
+	{
+		::usleep (50000);
+		endX = countXResources (x);
+	}
 	std::printf ("editor cycles: %d; resident %ld KiB after %d, %ld KiB at the end (%+ld KiB, "
 	             "bound %ld%s)\n",
 	             count, warmRss, warmup, endRss, endRss - warmRss, kRssGrowthBoundKiB,
