@@ -129,6 +129,8 @@ struct ByteStream
 	{
 		auto& b = *static_cast<ByteStream*> (s->ctx);
 		const size_t n = std::min<size_t> ({size_t (size), size_t (b.chunk), b.bytes->size () - b.at});
+		if (n == 0)
+			return 0;
 		std::memcpy (data, b.bytes->data () + b.at, n);
 		b.at += n;
 		return int64_t (n);
