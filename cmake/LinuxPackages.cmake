@@ -1,13 +1,14 @@
 # The Linux downloads, both of the bundles as shipped (the modules without their debugging
-# information): the Debian package, for /usr/lib/vst3, /usr/lib/lv2 and /usr/lib/clap, and
-# the tarball, for installing by hand into ~/.vst3, ~/.lv2 and ~/.clap. The LV2 bundle comes with the builds that
+# information) and the factory presets: the Debian package, for /usr/lib/vst3, /usr/lib/lv2,
+# /usr/lib/clap and /usr/share/vst3/presets, and the tarball, for installing by hand into
+# ~/.vst3, ~/.lv2 and ~/.clap. The LV2 bundle comes with the builds that
 # make it (native ones). Written to packages/ in the build folder, where scripts/package.sh
 # collects them into dist/. Their names carry the project version, the tarball's also the
 # processor. A cross build (arm64) makes the tarball alone: the package's checks install
 # it with apt and run it in Ardour, which only a native build can do.
 include(${CMAKE_CURRENT_LIST_DIR}/ThirdPartyNotices.cmake)
 
-set(BRAK_DEB_PACKAGE brakmoor2.3-vst3)
+set(BRAK_DEB_PACKAGE brakmoor2.3)
 include(${CMAKE_CURRENT_LIST_DIR}/PackagesFolder.cmake)
 if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(BRAK_DEB_FILE ${BRAK_PACKAGES_DIR}/${BRAK_DEB_PACKAGE}_${PROJECT_VERSION}_amd64.deb)
@@ -71,14 +72,13 @@ if(TARGET Brakmoor2_3_lv2)
 endif()
 
 # The CLAP module as shipped, stripped in the same way, with its resources folder: both go
-# to the packages through BRAK_SHIPPED_CLAP (the folder holding them).
+# to the packages through --clap (the folder holding them).
 set(_shipped_clap)
 set(_shipped_clap_stamp)
-set(_clap_env)
+set(_clap_option)
 if(TARGET Brakmoor2_3_clap)
   set(_shipped_clap ${_work}/bundle/clap)
   set(_shipped_clap_stamp ${_work}/bundle-clap.stamp)
-  set(_clap_env BRAK_SHIPPED_CLAP=${_shipped_clap})
   add_custom_command(OUTPUT ${_shipped_clap_stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped_clap}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${BRAK_CLAP_DIR} ${_shipped_clap}
@@ -88,25 +88,34 @@ if(TARGET Brakmoor2_3_clap)
     DEPENDS Brakmoor2_3_clap $<TARGET_FILE:Brakmoor2_3_clap> ${_bundle_resources}
     COMMENT "Stripping the shipped CLAP module"
     VERBATIM)
+  set(_clap_option --clap ${_shipped_clap})
+endif()
+
+set(_lv2_option)
+if(_shipped_lv2)
+  set(_lv2_option --lv2 ${_shipped_lv2})
 endif()
 
 if(BRAK_DEB_FILE)
   add_custom_command(OUTPUT ${BRAK_DEB_FILE}
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH} ${_clap_env}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
             bash ${_packaging}/debian/make-deb.sh ${_shipped} ${BRAK_DEB_PACKAGE} ${PROJECT_VERSION}
             ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${_work}/deb ${BRAK_DEB_FILE}
-            ${_shipped_lv2}
-    DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
+            ${_lv2_option} ${_clap_option} --presets ${BRAK_PRESET_DIR}
+    DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${BRAK_FACTORY_PRESET_FILES}
+            ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
             ${_packaging}/debian/changelog ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
     COMMENT "Packing ${BRAK_DEB_FILE}"
     VERBATIM)
 endif()
 
 add_custom_command(OUTPUT ${BRAK_TARBALL_FILE}
-  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH} ${_clap_env}
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
           bash ${_packaging}/linux/make-tarball.sh ${_shipped} ${BRAK_ARCH_DIR} ${_packaging}/eula.txt
-          ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE} ${_shipped_lv2}
-  DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
+          ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE}
+          ${_lv2_option} ${_clap_option} --presets ${BRAK_PRESET_DIR}
+  DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${BRAK_FACTORY_PRESET_FILES}
+          ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
           ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
   COMMENT "Packing ${BRAK_TARBALL_FILE}"
   VERBATIM)

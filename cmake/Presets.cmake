@@ -1,9 +1,7 @@
 # Factory presets: resource/presets/presets.txt lists them; each becomes
 # presets/<Name>.vstpreset in the build tree, written by brakhost from the built bundle,
 # so a preset always holds exactly what this build's processor saves.
-set(BRAK_PRESET_TABLE ${PROJECT_SOURCE_DIR}/resource/presets/presets.txt)
-set(BRAK_PRESET_DIR ${PROJECT_BINARY_DIR}/presets CACHE INTERNAL "")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BRAK_PRESET_TABLE})
+# The table, the folder and the file names: cmake/FactoryPresetFiles.cmake.
 
 # Writing a preset is a build step, not a check: in a sanitizer build a leak report from
 # brakhost must not fail the build (the tests are where leaks are looked for).
@@ -41,9 +39,15 @@ foreach(_line IN LISTS _lines ITEMS "[]")
 endforeach()
 
 add_custom_target(brak_presets ALL DEPENDS ${_files})
-if(TARGET brak_bundle_tests)
-  add_dependencies(brak_bundle_tests brak_presets)
-endif()
+# The programs of the tests that load the presets (tests/presets, tests/lv2) bring them.
+foreach(_tests_target brak_bundle_tests brak_presetlevels brak_lv2render)
+  if(TARGET ${_tests_target})
+    add_dependencies(${_tests_target} brak_presets)
+  endif()
+endforeach()
 
 # Where VST 3 hosts on Linux look for a plug-in's presets: vendor, then plug-in name.
-install(FILES ${_files} DESTINATION "$ENV{HOME}/.vst3/presets/Orvane Audio/Brakmoor 2.3")
+if(NOT _files STREQUAL BRAK_FACTORY_PRESET_FILES)
+  message(FATAL_ERROR "The presets written (${_files}) differ from those shipped (${BRAK_FACTORY_PRESET_FILES})")
+endif()
+install(FILES ${_files} DESTINATION "$ENV{HOME}/.vst3/presets/${BRAK_PRESET_SUBFOLDER}")

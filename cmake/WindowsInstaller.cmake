@@ -12,8 +12,7 @@ set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 brak_keep_only_packages(${BRAK_INSTALLER_FILE} ${BRAK_VERSIONED_ZIP})
 
 add_custom_command(OUTPUT ${BRAK_INSTALLER_FILE}
-  COMMAND ${CMAKE_COMMAND} -E env BRAK_CLAP_MODULE=$<TARGET_FILE:Brakmoor2_3_clap>
-          bash ${_packaging}/windows/make-installer.sh ${BRAK_BUNDLE_DIR} ${PROJECT_VERSION}
+  COMMAND bash ${_packaging}/windows/make-installer.sh ${BRAK_WINDOWS_ZIP_FOLDER} ${PROJECT_VERSION}
           ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${CMAKE_BINARY_DIR}/packaging/installer
           ${BRAK_INSTALLER_FILE}
   DEPENDS ${BRAK_WINDOWS_ZIP} ${_packaging}/windows/make-installer.sh

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every download and gathers them in dist/, with their SHA256SUMS:
-#   brakmoor2.3-vst3_VERSION_amd64.deb             Debian package, into /usr/lib/vst3
+#   brakmoor2.3_VERSION_amd64.deb                  Debian package: /usr/lib/vst3, /usr/lib/lv2, presets
 #   Brakmoor2_3-VERSION-linux-x86_64.tar.gz        Linux bundle with an install note
 #   Brakmoor2_3-VERSION-linux-aarch64.tar.gz       the same for Linux on 64-bit ARM
 #   Brakmoor2_3-VERSION-windows-x64-installer.exe  Windows installer

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the Linux bundle with the standard Debian tools: the
-# dependencies come from dpkg-shlibdeps on the module itself, the package from dpkg-deb.
-#   make-deb.sh BUNDLE PACKAGE VERSION EULA NOTICES WORK_DIR OUTPUT.deb [LV2_BUNDLE]
-# BUNDLE is the bundle as shipped (the module stripped); it goes to /usr/lib/vst3, the
+# Builds the Debian package of every format the build makes, with the standard Debian
+# tools: the dependencies come from dpkg-shlibdeps on the modules themselves, the package
+# from dpkg-deb.
+#   make-deb.sh BUNDLE PACKAGE VERSION EULA NOTICES WORK_DIR OUTPUT.deb [--lv2 LV2_BUNDLE]
+#               [--clap CLAP_DIR] [--presets PRESET_DIR]
+# BUNDLE is the VST 3 bundle as shipped (the module stripped); it goes to /usr/lib/vst3, the
 # system-wide folder that Linux VST 3 hosts scan after ~/.vst3. LV2_BUNDLE, the LV2 build
-# as shipped, goes to /usr/lib/lv2, where LV2 hosts look after ~/.lv2. BRAK_SHIPPED_CLAP, when
-# set, is the folder of the CLAP module as shipped (Brakmoor2_3.clap and its resources
-# folder): both go to /usr/lib/clap, where CLAP hosts look after ~/.clap. SOURCE_DATE_EPOCH, when
-# set, dates every file, so that the same sources give the same package.
+# as shipped, goes to /usr/lib/lv2, where LV2 hosts look after ~/.lv2. The factory presets
+# (PRESET_DIR/*.vstpreset) go to the shared factory folder VST 3 hosts read on Linux,
+# /usr/share/vst3/presets/<company>/<plug-in>/. CLAP_DIR, the folder of the CLAP module as
+# shipped (Brakmoor2_3.clap and its resources folder), goes to /usr/lib/clap, where CLAP
+# hosts look after ~/.clap. SOURCE_DATE_EPOCH, when set, dates every
+# file, so that the same sources give the same package.
 set -euo pipefail
 
 bundle=$1
@@ -17,7 +21,19 @@ eula=$4
 notices=$5
 work=$6
 output=$7
-lv2_bundle=${8:-}
+shift 7
+lv2_bundle=
+clap_dir=
+preset_dir=
+while [ "$#" -gt 0 ]; do
+	case "$1" in
+		--lv2) lv2_bundle=$2 ;;
+		--clap) clap_dir=$2 ;;
+		--presets) preset_dir=$2 ;;
+		*) echo "make-deb: unknown option $1" >&2; exit 2 ;;
+	esac
+	shift 2
+done
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bundle_name=$(basename "$bundle")
@@ -48,12 +64,17 @@ if [ -n "$lv2_bundle" ]; then
 	lv2_lines='s|^@LV2@||'
 fi
 clap_lines='/^@CLAP@/d'
-if [ -n "${BRAK_SHIPPED_CLAP:-}" ]; then
+if [ -n "$clap_dir" ]; then
 	mkdir -p "$root/usr/lib/clap"
-	cp -R "$BRAK_SHIPPED_CLAP"/. "$root/usr/lib/clap/"
+	cp -R "$clap_dir"/. "$root/usr/lib/clap/"
 	formats="${formats/ and /, } and CLAP"
 	format_phrase="${formats} formats"
 	clap_lines='s|^@CLAP@||'
+fi
+if [ -n "$preset_dir" ]; then
+	presets="$root/usr/share/vst3/presets/Orvane Audio/Brakmoor 2.3"
+	mkdir -p "$presets"
+	cp "$preset_dir"/*.vstpreset "$presets/"
 fi
 # Policy modes: folders 755, files 644 (a shared object is not a program).
 find "$root/usr" -type d -exec chmod 0755 {} +

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Packs the Linux bundle for people who install by hand: one folder named after the
-# release, holding the bundle, the install note, the licence and the notices.
-#   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz [LV2_BUNDLE]
+# Packs the Linux downloads for people who install by hand: one folder named after the
+# release, holding the bundles, the factory presets, the install note, the licence and the
+# notices.
+#   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz [--lv2 LV2_BUNDLE]
+#                   [--clap CLAP_DIR] [--presets PRESET_DIR]
 # ARCH_DIR is the bundle's module folder (x86_64-linux, aarch64-linux); the install note
 # names its processor. LV2_BUNDLE, the LV2 build as shipped, goes beside the VST 3 bundle,
-# and the note's lines marked @LV2@ with it (without it, they are left out). The folder inside is named as the tarball (which carries the
-# version).
-# With BRAK_SHIPPED_CLAP set (the folder of the CLAP module as shipped and its resources),
-# both go beside the bundles, and the note's lines marked @CLAP@ with them.
+# and the note's lines marked @LV2@ with it (without it, they are left out). The factory
+# presets (PRESET_DIR/*.vstpreset) go to presets/, and the note's @PRESETS@ lines with them.
+# The folder inside is named as the tarball (which carries the version).
+# CLAP_DIR (--clap), the folder of the CLAP module as shipped and its resources: both go
+# beside the bundles, and the note's lines marked @CLAP@ with them.
 # Files are stored with root as owner and, with SOURCE_DATE_EPOCH set, its date, so that
 # the same sources give the same tarball.
 set -euo pipefail
@@ -18,7 +21,19 @@ eula=$3
 notices=$4
 work=$5
 output=$6
-lv2_bundle=${7:-}
+shift 6
+lv2_bundle=
+clap_dir=
+preset_dir=
+while [ "$#" -gt 0 ]; do
+	case "$1" in
+		--lv2) lv2_bundle=$2 ;;
+		--clap) clap_dir=$2 ;;
+		--presets) preset_dir=$2 ;;
+		*) echo "make-tarball: unknown option $1" >&2; exit 2 ;;
+	esac
+	shift 2
+done
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top=$(basename "$output" .tar.gz)
@@ -32,9 +47,15 @@ if [ -n "$lv2_bundle" ]; then
 	lv2_lines='s/^@LV2@//'
 fi
 clap_lines='/^@CLAP@/d'
-if [ -n "${BRAK_SHIPPED_CLAP:-}" ]; then
-	cp -R "$BRAK_SHIPPED_CLAP"/. "$work/$top/"
+if [ -n "$clap_dir" ]; then
+	cp -R "$clap_dir"/. "$work/$top/"
 	clap_lines='s/^@CLAP@//'
+fi
+preset_lines='/^@PRESETS@/d'
+if [ -n "$preset_dir" ]; then
+	mkdir -p "$work/$top/presets"
+	cp "$preset_dir"/*.vstpreset "$work/$top/presets/"
+	preset_lines='s/^@PRESETS@//'
 fi
 # The note's title names the processor, underlined to its length.
 processor=${arch_dir%-linux}
@@ -42,7 +63,7 @@ title="Brakmoor 2.3 for Linux ($processor), by Orvane Audio"
 {
 	printf '%s\n' "$title"
 	printf '%*s\n' "${#title}" '' | tr ' ' '='
-	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$clap_lines"
+	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$clap_lines" -e "$preset_lines"
 } >"$work/$top/INSTALL.txt"
 cp "$eula" "$work/$top/LICENCE.txt"
 cp "$notices" "$work/$top/THIRD-PARTY-NOTICES.txt"

@@ -1,5 +1,6 @@
 ; The Windows installer of Brakmoor 2.3: puts the VST 3 bundle into the folder every
-; Windows VST 3 host scans, registers the product in Apps & features, and leaves an
+; Windows VST 3 host scans and the factory presets into the shared factory folder that VST 3
+; hosts read presets from, registers the product in Apps & features, and leaves an
 ; uninstaller that removes exactly what was installed.
 ;
 ; Built by make-installer.sh with makensis, which defines
@@ -7,7 +8,8 @@
 ;   OUTFILE        the installer to write
 ;   EULA, NOTICES  the licence (shown, and installed beside the uninstaller) and the
 ;                  third-party notices, as CRLF text
-;   INSTALL_FILES, UNINSTALL_FILES  generated lists of the bundle's files and folders
+;   INSTALL_FILES, UNINSTALL_FILES  generated lists of the bundle's and the presets'
+;                  files and folders
 ;   CLAP_MODULE    (optional) the CLAP module, installed to Common Files\CLAP
 ;
 ; A 64-bit installer for a 64-bit plug-in: 32-bit Windows refuses to start it ("This app
@@ -29,6 +31,11 @@ RequestExecutionLevel admin
 !define BUNDLE_PATH "$COMMONFILES64\VST3\${BUNDLE_NAME}"
 ; The same for CLAP hosts.
 !define CLAP_DIR "$COMMONFILES64\CLAP"
+; VST 3's shared factory presets, %PROGRAMDATA%\VST3 Presets\<company>\<plug-in> ($APPDATA
+; is ProgramData in the all-users context that .onInit sets).
+!define PRESETS_ROOT "$APPDATA\VST3 Presets"
+!define PRESETS_COMPANY_PATH "${PRESETS_ROOT}\${PUBLISHER}"
+!define PRESETS_PATH "${PRESETS_COMPANY_PATH}\${PRODUCT}"
 !define PUBLISHER_DIR "$PROGRAMFILES64\${PUBLISHER}"
 !define PRODUCT_DIR "${PUBLISHER_DIR}\${PRODUCT}"
 !define UNINSTALLER "${PRODUCT_DIR}\Uninstall.exe"
@@ -56,7 +63,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_LICENSE "${EULA}"
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
-!define MUI_FINISHPAGE_TEXT "The plug-in is in $COMMONFILES64\VST3 (and, for CLAP hosts, in $COMMONFILES64\CLAP). Rescan plug-ins in your host and look for ${PRODUCT} by ${PUBLISHER} under Fx / Dynamics."
+!define MUI_FINISHPAGE_TEXT "The plug-in is in $COMMONFILES64\VST3 (for CLAP hosts in $COMMONFILES64\CLAP), its factory presets in ${PRESETS_PATH}. Rescan plug-ins in your host and look for ${PRODUCT} by ${PUBLISHER} under Fx / Dynamics."
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -77,11 +84,13 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 Function .onInit
 	SetRegView 64
+	SetShellVarContext all
 	!insertmacro RequireAdmin
 FunctionEnd
 
 Function un.onInit
 	SetRegView 64
+	SetShellVarContext all
 	!insertmacro RequireAdmin
 FunctionEnd
 
@@ -95,7 +104,7 @@ Section "${PRODUCT}" SectionPlugin
 		Delete "${UNINSTALLER}"
 	${EndIf}
 
-	; The bundle, file by file, as in the zip.
+	; The bundle and the presets, file by file, as in the zip.
 	!include "${INSTALL_FILES}"
 !ifdef CLAP_MODULE
 	SetOutPath "${CLAP_DIR}"

@@ -17,12 +17,16 @@ backend:set_device_name ("Silence")
 -- refuses. The LV2 build's control ports come in the same order (Bypass is its
 -- "Enabled" control, 1 processing). VALUE is plain, as Ardour shows it: dB, %, Hz, a
 -- list's entry index.
+function setting_from_text (text)
+	local index, title, value = text:match ("^(%d+):([^:]+):(.+)$")
+	assert (index, "bad setting " .. text)
+	return { index = tonumber (index), title = title, value = tonumber (value) }
+end
+
 function settings_from_args (first)
 	local list = {}
 	for i = first, #arg do
-		local index, title, value = arg[i]:match ("^(%d+):([^:]+):(.+)$")
-		assert (index, "bad setting " .. arg[i])
-		list[#list + 1] = { index = tonumber (index), title = title, value = tonumber (value) }
+		list[#list + 1] = setting_from_text (arg[i])
 	end
 	return list
 end

@@ -1,13 +1,15 @@
 #!/bin/sh
 # What a host sees of the LV2 bundle, through lilv's lv2info: the name, every port with its
 # index and symbol, the bypass as the lv2:enabled control, and no latency. Hosts keep port
-# symbols in their sessions, so this list may only grow at its end.
+# symbols in their sessions, so this list may only grow at its end. With the preset table,
+# the presets lv2info lists must be exactly the table's, by name.
 #
-# usage: check_lv2info.sh BUNDLE_DIR PLUGIN_URI
+# usage: check_lv2info.sh BUNDLE_DIR PLUGIN_URI [PRESET_TABLE]
 set -eu
 
 bundle=$1
 uri=$2
+table=${3:-}
 info=$(LV2_PATH=$(dirname "$bundle") lv2info "$uri")
 
 status=0
@@ -41,6 +43,23 @@ done
 if printf '%s\n' "$info" | grep -q "^[[:space:]]*Port $index:"; then
 	echo "FAIL: more than $index ports" >&2
 	status=1
+fi
+if [ -n "$table" ]; then
+	expected=$(sed -n 's/^[[:space:]]*\[\(.*\)\][[:space:]]*$/\1/p' "$table" | sort)
+	# the names from the "Presets:" line to the next blank line, one a line
+	listed=$(printf '%s\n' "$info" | awk '
+		/^[[:space:]]*Presets:/ { on = 1; sub(/^[[:space:]]*Presets:[[:space:]]*/, ""); if ($0 != "") print; next }
+		on && /^[[:space:]]*$/ { exit }
+		on { sub(/^[[:space:]]+/, ""); print }' | sort)
+	if [ -z "$expected" ] || [ "$listed" != "$expected" ]; then
+		echo "FAIL: lv2info lists the presets" >&2
+		printf '%s\n' "$listed" >&2
+		echo "and not the table's" >&2
+		printf '%s\n' "$expected" >&2
+		status=1
+	else
+		echo "lv2info: the $(printf '%s\n' "$listed" | wc -l) presets of the table"
+	fi
 fi
 [ $status -eq 0 ] && echo "lv2info: $index ports as expected"
 exit $status

@@ -2,6 +2,7 @@
 // without the features, port events of every kind, idle calls, cleanup. The window is
 // embedded in a parent of our own on a private Xvfb server.
 #include "hostlib/privatexserver.h"
+#include "support/pixeldifference.h"
 #include "lv2/portlayout.h"
 #include "lv2/uiidentity.h"
 
@@ -14,7 +15,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cairo.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <limits>
 #include <string>
 #include <vector>
@@ -38,7 +45,14 @@ protected:
 	void SetUp () override
 	{
 		if (server.name.empty ())
+		{
+#ifdef BRAK_REQUIRE_XVFB
+			// The cross build's run is for the module's window: no server, no pass.
+			FAIL () << "Xvfb could not be started";
+#else
 			GTEST_SKIP () << "no Xvfb";
+#endif
+		}
 		::setenv ("DISPLAY", server.name.c_str (), 1);
 		display = XOpenDisplay (server.name.c_str ());
 		ASSERT_NE (display, nullptr);
@@ -166,6 +180,59 @@ std::vector<unsigned long> pixels (Display* display, Window window, int x, int y
 			result.push_back (XGetPixel (image, col, row));
 	XDestroyImage (image);
 	return result;
+}
+
+// The UI module's window draws the editor as the VST 3 editor's offscreen snapshot shows it
+// (a fresh instance's settings, meters at rest), by the same measure as the window tests:
+// only antialiased edges may differ. The snapshot comes from the native build's host and
+// bundle, so a cross-built module is held to the native picture.
+TEST_F (UiModuleTest, TheWindowDrawsTheEditorsPicture)
+{
+	const std::string snapshot = ::testing::TempDir () + "brak-lv2ui-snapshot.png";
+	const std::string command = std::string ("'") + BRAK_SNAPSHOT_HOST + "' snapshot '" +
+	                            BRAK_SNAPSHOT_BUNDLE + "' '" + snapshot + "' >/dev/null 2>&1";
+	ASSERT_EQ (std::system (command.c_str ()), 0) << command;
+	using Surface = std::unique_ptr<cairo_surface_t, decltype (&cairo_surface_destroy)>;
+	Surface expected (cairo_image_surface_create_from_png (snapshot.c_str ()), cairo_surface_destroy);
+	ASSERT_EQ (cairo_surface_status (expected.get ()), CAIRO_STATUS_SUCCESS);
+	ASSERT_EQ (cairo_image_surface_get_width (expected.get ()), 880);
+
+	const LV2_Feature parentFeature {LV2_UI__parent, reinterpret_cast<void*> (parent)};
+	LV2UI_Handle ui = instantiate ({&parentFeature});
+	ASSERT_NE (ui, nullptr);
+	const Window window = reinterpret_cast<uintptr_t> (widget);
+	for (int i = 0; i < 20; ++i)
+	{
+		idle->idle (ui);
+		XSync (display, False);
+		::usleep (20000);
+	}
+	Surface shown (cairo_image_surface_create (CAIRO_FORMAT_RGB24, 880, 760), cairo_surface_destroy);
+	XImage* image = XGetImage (display, window, 0, 0, 880, 760, AllPlanes, ZPixmap);
+	ASSERT_NE (image, nullptr);
+	cairo_surface_flush (shown.get ());
+	unsigned char* data = cairo_image_surface_get_data (shown.get ());
+	const int stride = cairo_image_surface_get_stride (shown.get ());
+	for (int row = 0; row < 760; ++row)
+		for (int col = 0; col < 880; ++col)
+		{
+			// a 24-bit visual: 0xRRGGBB, as Cairo's RGB24 holds a pixel
+			const uint32_t pixel = uint32_t (XGetPixel (image, col, row)) & 0xffffffu;
+			std::memcpy (data + row * stride + col * 4, &pixel, 4);
+		}
+	XDestroyImage (image);
+	cairo_surface_mark_dirty (shown.get ());
+	descriptor->cleanup (ui);
+
+	const auto difference =
+	    BrakTesting::pixelDifference (shown.get (), expected.get (), {0, 0, 880, 760});
+	ASSERT_TRUE (difference.has_value ());
+	std::printf ("window against snapshot: mean %.4f, far off %.4f %%\n", difference->meanAbsolute,
+	             100.0 * difference->fractionLarge);
+	EXPECT_LT (difference->meanAbsolute, 1.0);
+	EXPECT_LT (difference->fractionLarge, 0.005);
+	if (::testing::Test::HasFailure ())
+		cairo_surface_write_to_png (shown.get (), (::testing::TempDir () + "brak-lv2ui-window.png").c_str ());
 }
 
 TEST_F (UiModuleTest, AnOpenWindowRedrawsTheControlsThePortsMove)

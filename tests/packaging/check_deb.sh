@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # The Debian package as apt and lintian see it:
 #   - its files: the bundle under /usr/lib/vst3 (and, when LV2_BUNDLE_NAME is given, the
-#     LV2 bundle under /usr/lib/lv2), copyright and changelog, nothing else, all owned by
-#     root;
+#     LV2 bundle under /usr/lib/lv2), the factory presets in VST 3's shared factory folder
+#     /usr/share/vst3/presets/<company>/<plug-in>/ (exactly the files of PRESET_DIR, byte
+#     for byte), copyright and changelog, nothing else, all owned by root;
+#   - it takes the place of the package's earlier name (Provides, Replaces, Breaks);
 #   - its Depends names the package of every library the modules link (the list comes
 #     from dpkg-shlibdeps; this checks it against the modules, library by library);
 #   - lintian reports no error and no warning (its informational notes are shown).
-#   check_deb.sh PACKAGE.deb PACKAGE_NAME [LV2_BUNDLE_NAME]
+#   check_deb.sh PACKAGE.deb PACKAGE_NAME PRESET_DIR [LV2_BUNDLE_NAME]
 # With BRAK_DEB_CLAP set, the CLAP module and its resources folder must be under
 # /usr/lib/clap too, and its libraries are checked with the others.
 set -euo pipefail
 
 deb=$1
 package=$2
-lv2_name=${3:-}
+preset_dir=$3
+lv2_name=${4:-}
 work="$(mktemp -d "${TMPDIR:-/tmp}/brak-deb.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
@@ -22,13 +25,17 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 bundle=usr/lib/vst3/Brakmoor2_3.vst3
 doc=usr/share/doc/$package
+presets="usr/share/vst3/presets/Orvane Audio/Brakmoor 2.3"
 lv2=
 [ -z "$lv2_name" ] || lv2=usr/lib/lv2/$lv2_name
 clap=
 [ -z "${BRAK_DEB_CLAP:-}" ] || clap=usr/lib/clap
 
 # Fields.
-for field in "Package=$package" "Architecture=amd64"; do
+old_name=brakmoor2.3-vst3
+for field in "Package=$package" "Architecture=amd64" \
+	"Provides=$old_name (= $(dpkg-deb -f "$deb" Version))" \
+	"Replaces=$old_name (<< 1.0.0.1~)" "Breaks=$old_name (<< 1.0.0.1~)"; do
 	actual=$(dpkg-deb -f "$deb" "${field%%=*}")
 	[ "$actual" = "${field#*=}" ] || fail "${field%%=*} is '$actual', not '${field#*=}'"
 done
@@ -37,12 +44,14 @@ done
 # them), owned by root; and the files a host and Debian need are there.
 contents=$(dpkg-deb --contents "$deb")
 printf '%s\n' "$contents"
-while read -r mode owner size date time name rest; do
+while read -r mode owner size date time name; do
 	name=${name#./}
 	name=${name%/}
 	[ "$owner" = root/root ] || fail "$name is owned by $owner"
 	case "$name" in
 		"" | usr | usr/lib | usr/lib/vst3 | usr/share | usr/share/doc) ;;
+		usr/share/vst3 | usr/share/vst3/presets | "usr/share/vst3/presets/Orvane Audio") ;;
+		"$presets" | "$presets"/*.vstpreset) ;;
 		"$bundle" | "$bundle"/* | "$doc" | "$doc"/*) ;;
 		usr/lib/lv2 | "$lv2" | "$lv2"/*) [ -n "$lv2" ] || fail "unexpected entry /$name" ;;
 		usr/lib/clap | usr/lib/clap/Brakmoor2_3.clap | usr/lib/clap/Brakmoor2_3.resources | \
@@ -51,17 +60,27 @@ while read -r mode owner size date time name rest; do
 		*) fail "unexpected entry /$name" ;;
 	esac
 done <<<"$contents"
-names=$(printf '%s\n' "$contents" | awk '{ print $6 }')
+names=$(printf '%s\n' "$contents" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
 for expected in "$bundle/Contents/x86_64-linux/Brakmoor2_3.so" \
 	"$bundle/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/background.png" \
 	"$doc/copyright" "$doc/changelog.gz" \
-	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/Brakmoor2_3.so"} \
+	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/presets.ttl" "$lv2/Brakmoor2_3.so"} \
 	${clap:+"$clap/Brakmoor2_3.clap" "$clap/Brakmoor2_3.resources/background.png"}; do
 	grep -qxF "./$expected" <<<"$names" || fail "/$expected is missing"
 done
 
 # Depends: the package that provides each library the module needs must be listed.
 dpkg-deb -x "$deb" "$work/root"
+
+# The factory presets: exactly the build's, byte for byte.
+shipped=$(cd "$work/root/$presets" 2>/dev/null && ls | LC_ALL=C sort)
+expected=$(cd "$preset_dir" && ls -- *.vstpreset | LC_ALL=C sort)
+[ -n "$expected" ] || fail "no factory presets in $preset_dir"
+[ "$shipped" = "$expected" ] || fail "/$presets holds [$shipped], not [$expected]"
+while IFS= read -r preset; do
+	[ -z "$preset" ] || cmp -s "$preset_dir/$preset" "$work/root/$presets/$preset" ||
+		fail "/$presets/$preset differs from the build's"
+done <<<"$expected"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 listed=" $(printf '%s' "$depends" | sed -E 's/\([^)]*\)//g; s/[,|]/ /g') "

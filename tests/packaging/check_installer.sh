@@ -2,14 +2,17 @@
 # The Windows installer as a studio deploys it, under Wine in a new prefix (a clean
 # machine):
 #   1. a plug-in of someone else is planted in the VST3 folder, and another product of
-#      ours in our folder under Program Files;
+#      ours in our folder under Program Files; presets of another plug-in, of ours and of
+#      someone else, in VST 3's shared preset folder under ProgramData;
 #   2. silent install (/S), then again over it: the bundle is in
-#      C:\Program Files\Common Files\VST3, byte for byte the zip's bundle (and, when the
-#      zip carries the CLAP module, the module in Common Files\CLAP, the zip's), and
-#      Apps & features has its entry (name, publisher, version, size, uninstall commands);
+#      C:\Program Files\Common Files\VST3 and the factory presets in
+#      C:\ProgramData\VST3 Presets\Orvane Audio\Brakmoor 2.3, byte for byte the zip's,
+#      and Apps & features has its entry (name, publisher, version, size, uninstall
+#      commands); the CLAP module, when the zip carries it, in Common Files\CLAP, the zip's;
 #   3. the SDK's validator (its Windows build) passes on the installed bundle;
 #   4. the entry's QuietUninstallString, run as a deployment tool runs it: bundle, entry
-#      and our files are gone, and Program Files is again exactly as before the install.
+#      and our files are gone, and Program Files and ProgramData are again exactly as
+#      before the install.
 #   check_installer.sh INSTALLER.exe ZIP VALIDATOR.exe VERSION WORK_DIR
 set -euo pipefail
 
@@ -44,6 +47,8 @@ settle
 drive_c="$WINEPREFIX/drive_c"
 program_files="$drive_c/Program Files"
 bundle="$program_files/Common Files/VST3/Brakmoor2_3.vst3"
+preset_root="$drive_c/ProgramData/VST3 Presets"
+presets_below="VST3 Presets/Orvane Audio/Brakmoor 2.3"
 
 # 1. What must survive the uninstall.
 planted="$program_files/Common Files/VST3/Another Plugin.vst3/Contents/x86_64-win"
@@ -51,12 +56,19 @@ mkdir -p "$planted"
 head -c 4096 /dev/urandom >"$planted/Another Plugin.vst3"
 mkdir -p "$program_files/Orvane Audio/Another Product"
 echo "another product of ours" >"$program_files/Orvane Audio/Another Product/readme.txt"
-# Every folder and every file with its checksum.
+mkdir -p "$preset_root/Orvane Audio/Another Product" "$preset_root/Someone Else/Their Plugin"
+echo "a preset of another product of ours" >"$preset_root/Orvane Audio/Another Product/Theirs.vstpreset"
+echo "someone else's preset" >"$preset_root/Someone Else/Their Plugin/Theirs.vstpreset"
+# Every folder and every file with its checksum, in both machine-wide folders we write to
+# (Program Files and VST 3's shared preset folder).
 snapshot() {
-	cd "$program_files"
-	find . -type d | LC_ALL=C sort
-	find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum
-	cd - >/dev/null
+	local folder
+	for folder in "$program_files" "$preset_root"; do
+		cd "$folder"
+		find . -type d | LC_ALL=C sort
+		find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum
+		cd - >/dev/null
+	done
 }
 snapshot >"$work/before.txt"
 
@@ -76,6 +88,11 @@ if [ -d "$bundle" ]; then
 else
 	fail "no bundle at $bundle_windows"
 fi
+ls "$work/zip/$presets_below"/*.vstpreset >/dev/null 2>&1 || fail "the zip holds no factory presets"
+diff -r "$work/zip/$presets_below" "$drive_c/ProgramData/$presets_below" ||
+	fail "the installed presets differ from the zip's"
+[ -f "$work/zip/INSTALL.txt" ] && grep -q 'C:\\ProgramData\\VST3 Presets' "$work/zip/INSTALL.txt" ||
+	fail "the zip's INSTALL.txt does not say where the presets go"
 clap_module="$program_files/Common Files/CLAP/Brakmoor2_3.clap"
 if [ -f "$work/zip/Brakmoor2_3.clap" ]; then
 	cmp "$work/zip/Brakmoor2_3.clap" "$clap_module" ||
@@ -125,7 +142,7 @@ settle
 if query >/dev/null; then fail "the uninstall entry is still there"; fi
 snapshot >"$work/after.txt"
 diff -u "$work/before.txt" "$work/after.txt" ||
-	fail "Program Files after the uninstall differs from before the install (above)"
+	fail "Program Files or ProgramData after the uninstall differs from before the install (above)"
 
 if [ "$failures" -ne 0 ]; then
 	echo "$failures check(s) failed; the prefix stays in $WINEPREFIX" >&2

@@ -9,7 +9,10 @@
 # the plug-in's name: our host's `brakhost info`, or the SDK's validator (under qemu for
 # a cross build).
 # With BRAK_TARBALL_LV2_BUNDLE set to the LV2 bundle's name, the tarball must carry it
-# too, the note's commands must put it into ~/.lv2 (where lilv finds it) and take it away.
+# too, with its UI, the note's commands must put it into ~/.lv2 (where lilv finds it) and
+# take it away. With BRAK_TARBALL_PRESETS set to the folder of the build's factory presets,
+# presets/ must hold exactly those files, byte for byte, and the note's commands must put
+# them into ~/.vst3/presets/<company>/<plug-in>/ and take them away.
 # With BRAK_TARBALL_CLAP_LOADER set to a command that loads a CLAP module given last (our
 # CLAP host's render of the table), the tarball must carry the CLAP module and its
 # resources, and the note's commands must put them into ~/.clap and take them away.
@@ -23,6 +26,8 @@ shift 4
 loader=("$@")
 top=$(basename "$tarball" .tar.gz)
 lv2_name=${BRAK_TARBALL_LV2_BUNDLE:-}
+preset_dir=${BRAK_TARBALL_PRESETS:-}
+installed_presets="$work/home/.vst3/presets/Orvane Audio/Brakmoor 2.3"
 clap_loader=${BRAK_TARBALL_CLAP_LOADER:-}
 clap_files=
 [ -z "$clap_loader" ] || clap_files="Brakmoor2_3.clap Brakmoor2_3.resources/background.png"
@@ -44,6 +49,7 @@ for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
 	"$bundle_name/Contents/Resources/moduleinfo.json" \
 	"$bundle_name/Contents/Resources/background.png" \
 	${lv2_name:+"$lv2_name/manifest.ttl" "$lv2_name/Brakmoor2_3.ttl" "$lv2_name/Brakmoor2_3.so"} \
+	${lv2_name:+"$lv2_name/presets.ttl" "$lv2_name/Brakmoor2_3_ui.so" "$lv2_name/background.png"} \
 	$clap_files; do
 	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
 done
@@ -94,7 +100,20 @@ if [ -n "$clap_loader" ]; then
 		fail "the install note's commands did not put the CLAP module and its resources in ~/.clap"
 	fi
 fi
+if [ -n "$preset_dir" ]; then
+	shipped=$(cd "$work/$top/presets" 2>/dev/null && ls | LC_ALL=C sort)
+	expected=$(cd "$preset_dir" && ls -- *.vstpreset | LC_ALL=C sort)
+	[ -n "$expected" ] || fail "no factory presets in $preset_dir"
+	[ "$shipped" = "$expected" ] || fail "presets/ holds [$shipped], not [$expected]"
+	while IFS= read -r preset; do
+		[ -n "$preset" ] || continue
+		cmp -s "$preset_dir/$preset" "$installed_presets/$preset" ||
+			fail "the install note's commands did not put $preset in ~/.vst3/presets (or it differs)"
+	done <<<"$expected"
+fi
 (cd "$work" && HOME="$work/home" bash -euc "$remove_commands")
+[ -z "$preset_dir" ] || [ ! -e "$installed_presets" ] ||
+	fail "the install note's removal command left $installed_presets"
 [ -z "$clap_loader" ] || [ ! -e "$work/home/.clap/Brakmoor2_3.clap" ] ||
 	fail "the install note's removal command left ~/.clap/Brakmoor2_3.clap"
 [ -z "$clap_loader" ] || [ ! -e "$work/home/.clap/Brakmoor2_3.resources" ] ||

@@ -83,6 +83,8 @@ public:
 	float* input (int channel) { return in[size_t (channel)].data (); }
 	const float* output (int channel) const { return out[size_t (channel)].data (); }
 	void run (int frames);
+	// For lilv calls on the instance itself (restoring a preset's state).
+	LilvInstance* lilvInstance () const { return instance; }
 
 private:
 	LilvInstance* instance = nullptr;

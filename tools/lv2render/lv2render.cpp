@@ -12,10 +12,22 @@
 //       the meters of a brak_rendertable render (normalised, as a VST 3 host gets them)
 //       against an LV2 render's meter ports (plain units): equal after the parameter
 //       table's conversion, block by block.
+//   brak_lv2render presets BUNDLE_DIR
+//       the plug-in's presets as a host lists them, one "label<TAB>URI" line each.
+//   brak_lv2render preset-values BUNDLE_DIR PRESET
+//       the port values the preset (label or URI) holds, as lilv reads them, one
+//       "N:NAME:VALUE" line each, N counting the control inputs from 0 (Ardour's parameter
+//       number), NAME the port's name (tests/ardour/check_lv2_presets.sh takes them).
+//   brak_lv2render render-preset BUNDLE_DIR PRESET IN OUT [--block N]
+//       the audio file IN through a fresh instance with the preset (label or URI) applied
+//       through lilv's state API, into OUT (32-bit float WAV), in blocks of N samples
+//       (default 512, as brakhost renders).
 //
 // The plug-in is known only through its description: ports are found by their names, list
 // entries by their scale points, bypass by the lv2:enabled designation.
 #include "lv2host.h"
+#include "lv2preset.h"
+#include "hostlib/audiofile.h"
 #include "rendertable/rendercases.h"
 #include "rendertable/metercompare.h"
 #include "rendertable/renderfile.h"
@@ -37,6 +49,9 @@ using namespace BrakCompressorProVST;
 using namespace BrakCompressorProVST::Host;
 
 namespace {
+
+// brakhost's default block size, so that a preset render is compared like for like.
+constexpr int kPresetBlockSize = 512;
 
 // One case through a fresh instance, as a host inserts the plug-in anew.
 AudioData renderCase (const Lv2Bundle& b, const RenderCase& c, int blockSize,
@@ -98,6 +113,60 @@ int render (const std::string& bundleDir, const std::string& outPath, const std:
 	return 0;
 }
 
+int listPresetLines (const std::string& bundleDir)
+{
+	const Lv2Bundle bundle (bundleDir);
+	for (const Lv2Preset& p : listPresets (bundle))
+		std::printf ("%s\t%s\n", p.label.c_str (), p.uri.c_str ());
+	return 0;
+}
+
+int printPresetValues (const std::string& bundleDir, const std::string& preset)
+{
+	const Lv2Bundle bundle (bundleDir);
+	const std::vector<PresetPortValue> values = presetPortValues (bundle, preset);
+	size_t next = 0;
+	uint32_t controlInput = 0;
+	for (uint32_t i = 0; i < lilv_plugin_get_num_ports (bundle.plugin); ++i)
+	{
+		if (!bundle.is (i, bundle.controlPort) || !bundle.is (i, bundle.inputPort))
+			continue;
+		if (next < values.size () && values[next].port == i)
+			std::printf ("%u:%s:%.9g\n", controlInput, bundle.name (i).c_str (),
+			             double (values[next++].value));
+		++controlInput;
+	}
+	if (next != values.size ())
+		throw HostError ("the preset " + preset + " sets a port that is no control input");
+	return 0;
+}
+
+int renderPreset (const std::string& bundleDir, const std::string& preset,
+                  const std::string& inPath, const std::string& outPath, int blockSize)
+{
+	const Lv2Bundle bundle (bundleDir);
+	const AudioData input = readAudioFile (inPath);
+	if (input.channels.size () != 2)
+		throw HostError (inPath + " is not stereo");
+	Lv2Runner runner (bundle, input.sampleRate, 2, blockSize);
+	applyPreset (bundle, runner, preset);
+	AudioData output = input;
+	const int64_t frames = input.frames ();
+	for (int64_t start = 0; start < frames; start += blockSize)
+	{
+		const int count = int (std::min<int64_t> (blockSize, frames - start));
+		for (size_t ch = 0; ch < 2; ++ch)
+			std::memcpy (runner.input (int (ch)), input.channels[ch].data () + start,
+			             sizeof (float) * size_t (count));
+		runner.run (count);
+		for (size_t ch = 0; ch < 2; ++ch)
+			std::memcpy (output.channels[ch].data () + start, runner.output (int (ch)),
+			             sizeof (float) * size_t (count));
+	}
+	writeFloatWav (outPath, output);
+	return 0;
+}
+
 } // namespace
 
 int main (int argc, char* argv[])
@@ -106,10 +175,12 @@ int main (int argc, char* argv[])
 	{
 		std::vector<std::string> args (argv + 1, argv + argc);
 		int blockSize = kRenderBlockSize;
+		bool blockGiven = false;
 		for (size_t i = 0; i + 1 < args.size (); ++i)
 			if (args[i] == "--block")
 			{
 				blockSize = std::atoi (args[i + 1].c_str ());
+				blockGiven = true;
 				args.erase (args.begin () + long (i), args.begin () + long (i) + 2);
 				break;
 			}
@@ -125,12 +196,22 @@ int main (int argc, char* argv[])
 			if (blockSize != kRenderBlockSize)
 				throw HostError ("the automation table runs in blocks of the table's size only");
 		}
+		if (!args.empty () && args[0] == "presets" && args.size () == 2)
+			return listPresetLines (args[1]);
+		if (!args.empty () && args[0] == "preset-values" && args.size () == 3)
+			return printPresetValues (args[1], args[2]);
+		if (!args.empty () && args[0] == "render-preset" && args.size () == 5)
+			return renderPreset (args[1], args[2], args[3], args[4],
+			                     blockGiven ? blockSize : kPresetBlockSize);
 		if (!args.empty () && args[0] == "render" && (args.size () == 3 || args.size () == 4))
 			return render (args[1], args[2], args.size () == 4 ? args[3] : "", blockSize, table);
 		if (!args.empty () && args[0] == "compare-meters" && args.size () == 3)
 			return comparePlainMeters (args[1], args[2], table);
 		std::cerr << "usage: brak_lv2render render BUNDLE_DIR OUT [METERS] [--block N] [--automation]\n"
-		             "       brak_lv2render compare-meters VST3_METERS LV2_METERS [--automation]\n";
+		             "       brak_lv2render compare-meters VST3_METERS LV2_METERS [--automation]\n"
+		             "       brak_lv2render presets BUNDLE_DIR\n"
+		             "       brak_lv2render preset-values BUNDLE_DIR PRESET\n"
+		             "       brak_lv2render render-preset BUNDLE_DIR PRESET IN OUT [--block N]\n";
 		return 2;
 	}
 	catch (const std::exception& e)

@@ -20,9 +20,9 @@ const char* const kPrefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n
                               "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                               "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
-// A control port's numbers as the port holds them: single floats, always with a decimal
-// point, so that Turtle reads them as decimals whatever the value.
-std::string number (double value)
+} // namespace
+
+std::string turtleNumber (double value)
 {
 	char text[32];
 	std::snprintf (text, sizeof text, "%.9g", double (float (value)));
@@ -32,7 +32,7 @@ std::string number (double value)
 	return s;
 }
 
-std::string quoted (const std::string& text)
+std::string turtleString (const std::string& text)
 {
 	std::string q = "\"";
 	for (char c : text)
@@ -43,6 +43,18 @@ std::string quoted (const std::string& text)
 	}
 	return q + "\"";
 }
+
+std::string controlSymbol (const ParameterSpec& spec)
+{
+	return spec.isBypass ? "enabled" : portSymbol (spec.title);
+}
+
+double portValue (const ParameterSpec& spec, double plain)
+{
+	return spec.isBypass ? 1.0 - plain : plain;
+}
+
+namespace {
 
 // LV2's unit for a table unit text, empty for none.
 std::string unitOf (const char* units)
@@ -63,8 +75,8 @@ void audioPort (std::ostream& out, uint32_t index, bool input, const char* symbo
                 const char* name)
 {
 	out << "\t[\n\t\ta lv2:" << (input ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n"
-	    << "\t\tlv2:index " << index << " ;\n\t\tlv2:symbol " << quoted (symbol) << " ;\n"
-	    << "\t\tlv2:name " << quoted (name) << "\n\t]";
+	    << "\t\tlv2:index " << index << " ;\n\t\tlv2:symbol " << turtleString (symbol) << " ;\n"
+	    << "\t\tlv2:name " << turtleString (name) << "\n\t]";
 }
 
 void controlPort (std::ostream& out, uint32_t index, const ParameterSpec& spec)
@@ -72,22 +84,14 @@ void controlPort (std::ostream& out, uint32_t index, const ParameterSpec& spec)
 	const bool output = spec.kind == ParameterKind::meter;
 	out << "\t[\n\t\ta lv2:" << (output ? "OutputPort" : "InputPort") << " , lv2:ControlPort ;\n"
 	    << "\t\tlv2:index " << index << " ;\n";
-	double defaultValue = initialPlain (spec);
-	if (spec.isBypass)
-	{
-		// the host's own bypass control: 1 processes, 0 bypasses
-		out << "\t\tlv2:symbol \"enabled\" ;\n\t\tlv2:name \"Enabled\" ;\n"
-		    << "\t\tlv2:designation lv2:enabled ;\n";
-		defaultValue = 1.0 - defaultValue;
-	}
+	out << "\t\tlv2:symbol " << turtleString (controlSymbol (spec)) << " ;\n";
+	if (spec.isBypass) // the host's own bypass control: 1 processes, 0 bypasses
+		out << "\t\tlv2:name \"Enabled\" ;\n\t\tlv2:designation lv2:enabled ;\n";
 	else
-	{
-		out << "\t\tlv2:symbol " << quoted (portSymbol (spec.title)) << " ;\n"
-		    << "\t\tlv2:name " << quoted (spec.title) << " ;\n";
-	}
-	out << "\t\tlv2:default " << number (defaultValue) << " ;\n"
-	    << "\t\tlv2:minimum " << number (spec.minPlain) << " ;\n"
-	    << "\t\tlv2:maximum " << number (spec.maxPlain);
+		out << "\t\tlv2:name " << turtleString (spec.title) << " ;\n";
+	out << "\t\tlv2:default " << turtleNumber (portValue (spec, initialPlain (spec))) << " ;\n"
+	    << "\t\tlv2:minimum " << turtleNumber (spec.minPlain) << " ;\n"
+	    << "\t\tlv2:maximum " << turtleNumber (spec.maxPlain);
 	const std::string unit = unitOf (spec.units);
 	if (!unit.empty ())
 		out << " ;\n\t\tunits:unit " << unit;
@@ -97,8 +101,8 @@ void controlPort (std::ostream& out, uint32_t index, const ParameterSpec& spec)
 	{
 		out << " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n\t\tlv2:scalePoint ";
 		for (int32_t e = 0; e < spec.entryCount; ++e)
-			out << (e ? " , " : "") << "[\n\t\t\trdfs:label " << quoted (spec.entries[e])
-			    << " ;\n\t\t\trdf:value " << number (e) << "\n\t\t]";
+			out << (e ? " , " : "") << "[\n\t\t\trdfs:label " << turtleString (spec.entries[e])
+			    << " ;\n\t\t\trdf:value " << turtleNumber (e) << "\n\t\t]";
 	}
 	out << "\n\t]";
 }
@@ -113,7 +117,7 @@ void editorUi (std::ostream& out)
 	    << "\tlv2:extensionData ui:idleInterface , ui:resize";
 	for (int32_t i = kSettingCount; i < kParameterCount; ++i)
 		out << " ;\n\tui:portNotification [\n\t\tui:plugin <" << kPluginUri << "> ;\n"
-		    << "\t\tlv2:symbol " << quoted (portSymbol (kParameterTable[size_t (i)].title))
+		    << "\t\tlv2:symbol " << turtleString (portSymbol (kParameterTable[size_t (i)].title))
 		    << " ;\n\t\tui:protocol ui:floatProtocol\n\t]";
 	out << " .\n";
 }
@@ -142,13 +146,18 @@ std::string portSymbol (const char* title)
 	return symbol;
 }
 
-std::string manifestTurtle ()
+std::string manifestTurtle (const std::vector<std::string>& presetUris)
 {
 	std::ostringstream out;
 	out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+	    << (presetUris.empty () ? "" : "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n")
 	    << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
 	    << "<" << kPluginUri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <" << kBinaryName
 	    << "> ;\n\trdfs:seeAlso <" << kDescriptionName << "> .\n";
+	// Hosts list a plug-in's presets from the manifest and read their values on demand.
+	for (const std::string& uri : presetUris)
+		out << "\n<" << uri << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << kPluginUri
+		    << "> ;\n\trdfs:seeAlso <" << kPresetsName << "> .\n";
 	return out.str ();
 }
 
@@ -157,8 +166,8 @@ std::string pluginTurtle (const PluginIdentity& id, bool withUi)
 	std::ostringstream out;
 	out << kPrefixes << "<" << kPluginUri << ">\n"
 	    << "\ta lv2:Plugin , lv2:CompressorPlugin , doap:Project ;\n"
-	    << "\tdoap:name " << quoted (id.name) << " ;\n"
-	    << "\tdoap:maintainer [\n\t\tfoaf:name " << quoted (id.vendor) << " ;\n"
+	    << "\tdoap:name " << turtleString (id.name) << " ;\n"
+	    << "\tdoap:maintainer [\n\t\tfoaf:name " << turtleString (id.vendor) << " ;\n"
 	    << "\t\tfoaf:mbox <mailto:" << id.vendorEmail << ">\n\t] ;\n"
 	    << "\tlv2:minorVersion " << id.minorVersion << " ;\n"
 	    << "\tlv2:microVersion " << id.microVersion << " ;\n"
