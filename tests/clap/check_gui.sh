@@ -48,6 +48,8 @@ pids="$pids $!"
 wait_for 10 grep -q . "$work/display" || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
+# the server takes clients only a moment after it names its display
+wait_for 10 xdotool getmouselocation || fail "no client gets into Xvfb ($(tail -n 3 "$work/xvfb.log"))"
 
 rm -f "$work/set-now"
 "$clapgui" show "$clap" --seconds 120 --set-when "$work/set-now" "Threshold=-60" >"$work/host.log" 2>&1 &
