@@ -3,12 +3,14 @@
 # release, holding the bundles, the factory presets, the install note, the licence and the
 # notices.
 #   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz [--lv2 LV2_BUNDLE]
-#                   [--presets PRESET_DIR]
+#                   [--clap CLAP_DIR] [--presets PRESET_DIR]
 # ARCH_DIR is the bundle's module folder (x86_64-linux, aarch64-linux); the install note
 # names its processor. LV2_BUNDLE, the LV2 build as shipped, goes beside the VST 3 bundle,
 # and the note's lines marked @LV2@ with it (without it, they are left out). The factory
 # presets (PRESET_DIR/*.vstpreset) go to presets/, and the note's @PRESETS@ lines with them.
 # The folder inside is named as the tarball (which carries the version).
+# CLAP_DIR (--clap), the folder of the CLAP module as shipped and its resources: both go
+# beside the bundles, and the note's lines marked @CLAP@ with them.
 # Files are stored with root as owner and, with SOURCE_DATE_EPOCH set, its date, so that
 # the same sources give the same tarball.
 set -euo pipefail
@@ -21,10 +23,12 @@ work=$5
 output=$6
 shift 6
 lv2_bundle=
+clap_dir=
 preset_dir=
 while [ "$#" -gt 0 ]; do
 	case "$1" in
 		--lv2) lv2_bundle=$2 ;;
+		--clap) clap_dir=$2 ;;
 		--presets) preset_dir=$2 ;;
 		*) echo "make-tarball: unknown option $1" >&2; exit 2 ;;
 	esac
@@ -42,6 +46,11 @@ if [ -n "$lv2_bundle" ]; then
 	cp -R "$lv2_bundle" "$work/$top/"
 	lv2_lines='s/^@LV2@//'
 fi
+clap_lines='/^@CLAP@/d'
+if [ -n "$clap_dir" ]; then
+	cp -R "$clap_dir"/. "$work/$top/"
+	clap_lines='s/^@CLAP@//'
+fi
 preset_lines='/^@PRESETS@/d'
 if [ -n "$preset_dir" ]; then
 	mkdir -p "$work/$top/presets"
@@ -54,7 +63,7 @@ title="Brakmoor 2.3 for Linux ($processor), by Orvane Audio"
 {
 	printf '%s\n' "$title"
 	printf '%*s\n' "${#title}" '' | tr ' ' '='
-	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$preset_lines"
+	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$clap_lines" -e "$preset_lines"
 } >"$work/$top/INSTALL.txt"
 cp "$eula" "$work/$top/LICENCE.txt"
 cp "$notices" "$work/$top/THIRD-PARTY-NOTICES.txt"

@@ -9,6 +9,8 @@
 #     from dpkg-shlibdeps; this checks it against the modules, library by library);
 #   - lintian reports no error and no warning (its informational notes are shown).
 #   check_deb.sh PACKAGE.deb PACKAGE_NAME PRESET_DIR [LV2_BUNDLE_NAME]
+# With BRAK_DEB_CLAP set, the CLAP module and its resources folder must be under
+# /usr/lib/clap too, and its libraries are checked with the others.
 set -euo pipefail
 
 deb=$1
@@ -26,6 +28,8 @@ doc=usr/share/doc/$package
 presets="usr/share/vst3/presets/Orvane Audio/Brakmoor 2.3"
 lv2=
 [ -z "$lv2_name" ] || lv2=usr/lib/lv2/$lv2_name
+clap=
+[ -z "${BRAK_DEB_CLAP:-}" ] || clap=usr/lib/clap
 
 # Fields.
 old_name=brakmoor2.3-vst3
@@ -50,6 +54,9 @@ while read -r mode owner size date time name; do
 		"$presets" | "$presets"/*.vstpreset) ;;
 		"$bundle" | "$bundle"/* | "$doc" | "$doc"/*) ;;
 		usr/lib/lv2 | "$lv2" | "$lv2"/*) [ -n "$lv2" ] || fail "unexpected entry /$name" ;;
+		usr/lib/clap | usr/lib/clap/Brakmoor2_3.clap | usr/lib/clap/Brakmoor2_3.resources | \
+			usr/lib/clap/Brakmoor2_3.resources/background.png)
+			[ -n "$clap" ] || fail "unexpected entry /$name" ;;
 		*) fail "unexpected entry /$name" ;;
 	esac
 done <<<"$contents"
@@ -57,7 +64,8 @@ names=$(printf '%s\n' "$contents" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +
 for expected in "$bundle/Contents/x86_64-linux/Brakmoor2_3.so" \
 	"$bundle/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/background.png" \
 	"$doc/copyright" "$doc/changelog.gz" \
-	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/presets.ttl" "$lv2/Brakmoor2_3.so"}; do
+	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/presets.ttl" "$lv2/Brakmoor2_3.so"} \
+	${clap:+"$clap/Brakmoor2_3.clap" "$clap/Brakmoor2_3.resources/background.png"}; do
 	grep -qxF "./$expected" <<<"$names" || fail "/$expected is missing"
 done
 
@@ -86,6 +94,11 @@ if [ -n "$lv2" ]; then
 		needed_lv2="$needed_lv2 $(objdump -p "$work/root/$lv2/Brakmoor2_3_ui.so" | awk '$1 == "NEEDED" { print $2 }')"
 	fi
 	needed=$(printf '%s\n' $needed $needed_lv2 | LC_ALL=C sort -u)
+fi
+if [ -n "$clap" ]; then
+	needed_clap=$(objdump -p "$work/root/$clap/Brakmoor2_3.clap" | awk '$1 == "NEEDED" { print $2 }')
+	[ -n "$needed_clap" ] || fail "the CLAP module names no library"
+	needed=$(printf '%s\n' $needed $needed_clap | LC_ALL=C sort -u)
 fi
 for library in $needed; do
 	# The amd64 library: the one in the multiarch folder (not a 32-bit copy elsewhere).
