@@ -15,8 +15,8 @@ output="$repo/out/demo-processed.wav"
 bash "$repo/scripts/setup.sh"
 cmake -S "$repo" -B "$build" -G Ninja
 # everything the install copies: every format's bundle (brak_formats) and the factory
-# presets (written by brakhost)
-cmake --build "$build" -j "$(nproc)" --target brak_formats brakhost brak_presets
+# presets (written by brakhost); our hosts load each from where it was installed
+cmake --build "$build" -j "$(nproc)" --target brak_formats brakhost brak_claprender brak_presets
 cmake --install "$build"
 
 # Where each went, each loaded from there as a host would find it.
@@ -33,7 +33,9 @@ LV2_PATH="$HOME/.lv2" lv2ls | grep -qxF "$lv2_uri" ||
 bash "$repo/tests/lv2/check_lv2info.sh" "$lv2_bundle" "$lv2_uri" "$repo/resource/presets/presets.txt" |
   sed 's/^/demo: /'
 echo "demo: installed LV2    $lv2_bundle"
-echo "demo: installed CLAP   $HOME/.clap/Brakmoor2_3.clap"
+clap="$HOME/.clap/Brakmoor2_3.clap"
+"$build/tools/brak_claprender" inside "$clap" >/dev/null
+echo "demo: installed CLAP   $clap"
 
 # A clearly audible setting: firm compression with make-up, some saturation and a touch
 # of overdrive above the drive filter.
