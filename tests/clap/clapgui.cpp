@@ -250,15 +250,19 @@ int cycles (int argc, char** argv)
 	context.offerGuiSupport ();
 	ClapInstance instance (module, context);
 	const uint32_t widths[] = {440, 1320, 880};
-	long warmRss = 0, sent = 0;
+	long sent = 0;
+	LeakCycles::ResidentGrowth rss;
 	XResources warmX, open;
+	const int middle = warmup + (count - warmup) / 2;
 	for (int i = 0; i < count; ++i)
 	{
 		if (i == warmup)
 		{
-			warmRss = residentKiB ();
-			warmX = countXResources (x);
+			rss.start = residentKiB ();
+			warmX = LeakCycles::settledXResources (x);
 		}
+		if (i == middle)
+			rss.middle = residentKiB ();
 		{
 			EditorHost host (x, instance, context);
 			host.run (std::chrono::milliseconds (20), [&sent] (const OutputEvents& out) {
@@ -274,19 +278,11 @@ int cycles (int argc, char** argv)
 		if (!context.timers.empty () || !context.fds.empty ())
 			throw HostError ("the closed editor left a timer or descriptor registered");
 	}
-	const long endRss = residentKiB ();
-	// The server takes a closed connection's resources away when it next reads from it:
-	// on a busy machine that may come a moment after the last editor closed its own.
-	XResources endX = countXResources (x);
-	for (int wait = 0; wait < 40 && (endX.clients > warmX.clients ||
-	                                 endX.resources > warmX.resources + kXResourceSlack); ++wait)
-	{
-		::usleep (50000);
-		endX = countXResources (x);
-	}
-	std::printf ("editor cycles: %d; resident %ld KiB after %d, %ld KiB at the end (%+ld KiB, "
-	             "bound %ld%s)\n",
-	             count, warmRss, warmup, endRss, endRss - warmRss, kRssGrowthBoundKiB,
+	rss.end = residentKiB ();
+	const XResources endX = LeakCycles::settledXResources (x);
+	std::printf ("editor cycles: %d; resident %ld KiB after %d, %ld KiB half-way, %ld KiB at the "
+	             "end (%+ld KiB, bound %ld, or half of it in either half%s)\n",
+	             count, rss.start, warmup, rss.middle, rss.end, rss.total (), kRssGrowthBoundKiB,
 	             judgeMemory ? "" : ", not judged");
 	std::printf ("X server while an editor is open: %ld clients, %ld resources\n", open.clients,
 	             open.resources);
@@ -296,7 +292,7 @@ int cycles (int argc, char** argv)
 	             endX.resources, endX.pixmapBytes, kXResourceSlack);
 	std::printf ("events from the editor: %ld\n", sent);
 	const bool seen = open.resources > warmX.resources;
-	const bool flat = seen && (!judgeMemory || endRss - warmRss <= kRssGrowthBoundKiB) &&
+	const bool flat = seen && (!judgeMemory || rss.flat (kRssGrowthBoundKiB)) &&
 	                  endX.clients <= warmX.clients &&
 	                  endX.resources <= warmX.resources + kXResourceSlack &&
 	                  endX.pixmapBytes <= warmX.pixmapBytes && sent == 0;

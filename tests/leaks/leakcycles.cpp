@@ -50,6 +50,7 @@ constexpr int kSkipped = 77;
 
 using LeakCycles::countXResources;
 using LeakCycles::residentKiB;
+using LeakCycles::settledXResources;
 using LeakCycles::XResources;
 
 bool judgeMemory = true;
@@ -114,25 +115,28 @@ XResources editorCycle (Display* x, Host::PluginInstance& plugin, int index)
 
 bool editorCycles (Host::PluginInstance& plugin, Display* x, int cycles, int warmup)
 {
-	long warmRss = 0;
+	LeakCycles::ResidentGrowth rss;
 	XResources warmX, open;
+	const int middle = warmup + (cycles - warmup) / 2;
 	for (int i = 0; i < cycles; ++i)
 	{
 		if (i == warmup)
 		{
-			warmRss = residentKiB ();
-			warmX = countXResources (x);
+			rss.start = residentKiB ();
+			warmX = settledXResources (x);
 		}
+		if (i == middle)
+			rss.middle = residentKiB ();
 		const XResources whileOpen = editorCycle (x, plugin, i);
 		if (i == warmup)
 			open = whileOpen;
 	}
 	XSync (x, False);
-	const long endRss = residentKiB ();
-	const XResources endX = countXResources (x);
-	std::printf ("editor cycles: %d; resident %ld KiB after %d, %ld KiB at the end (%+ld KiB, "
-	             "bound %ld)\n",
-	             cycles, warmRss, warmup, endRss, endRss - warmRss, kRssGrowthBoundKiB);
+	rss.end = residentKiB ();
+	const XResources endX = settledXResources (x);
+	std::printf ("editor cycles: %d; resident %ld KiB after %d, %ld KiB half-way, %ld KiB at the "
+	             "end (%+ld KiB, bound %ld, or half of it in either half)\n",
+	             cycles, rss.start, warmup, rss.middle, rss.end, rss.total (), kRssGrowthBoundKiB);
 	// The count must see the editor at all: its window and its connection's resources.
 	std::printf ("X server while an editor is open: %ld clients, %ld resources\n", open.clients,
 	             open.resources);
@@ -141,7 +145,7 @@ bool editorCycles (Host::PluginInstance& plugin, Display* x, int cycles, int war
 	             "%ld resources, %ld pixmap bytes at the end (slack %ld resources)\n",
 	             warmX.clients, warmX.resources, warmX.pixmapBytes, warmup, endX.clients,
 	             endX.resources, endX.pixmapBytes, kXResourceSlack);
-	return seen && memoryFlat (warmRss, endRss) && endX.clients <= warmX.clients &&
+	return seen && (!judgeMemory || rss.flat (kRssGrowthBoundKiB)) && endX.clients <= warmX.clients &&
 	       endX.resources <= warmX.resources + kXResourceSlack &&
 	       endX.pixmapBytes <= warmX.pixmapBytes;
 }

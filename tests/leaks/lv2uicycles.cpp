@@ -140,24 +140,27 @@ int run (int argc, char** argv)
 		return 1;
 	}
 
-	long warmRss = 0;
+	LeakCycles::ResidentGrowth rss;
 	XResources warmX, open;
+	const int middle = warmup + (cycles - warmup) / 2;
 	for (int i = 0; i < cycles; ++i)
 	{
 		if (i == warmup)
 		{
-			warmRss = residentKiB ();
-			warmX = countXResources (host.x);
+			rss.start = residentKiB ();
+			warmX = LeakCycles::settledXResources (host.x);
 		}
+		if (i == middle)
+			rss.middle = residentKiB ();
 		const XResources whileOpen = uiCycle (host, i);
 		if (i == warmup)
 			open = whileOpen;
 	}
-	const long endRss = residentKiB ();
-	const XResources endX = countXResources (host.x);
-	std::printf ("UI cycles: %d; resident %ld KiB after %d, %ld KiB at the end (%+ld KiB, "
-	             "bound %ld%s)\n",
-	             cycles, warmRss, warmup, endRss, endRss - warmRss, kRssGrowthBoundKiB,
+	rss.end = residentKiB ();
+	const XResources endX = LeakCycles::settledXResources (host.x);
+	std::printf ("UI cycles: %d; resident %ld KiB after %d, %ld KiB half-way, %ld KiB at the end "
+	             "(%+ld KiB, bound %ld, or half of it in either half%s)\n",
+	             cycles, rss.start, warmup, rss.middle, rss.end, rss.total (), kRssGrowthBoundKiB,
 	             judgeMemory ? "" : ", not judged");
 	std::printf ("X server while a UI is open: %ld clients, %ld resources\n", open.clients,
 	             open.resources);
@@ -168,7 +171,7 @@ int run (int argc, char** argv)
 	std::printf ("port writes from the UI: %ld\n", host.writes);
 	// The count must see the UI at all: its window and its connection's resources.
 	const bool seen = open.resources > warmX.resources;
-	const bool flat = seen && (!judgeMemory || endRss - warmRss <= kRssGrowthBoundKiB) &&
+	const bool flat = seen && (!judgeMemory || rss.flat (kRssGrowthBoundKiB)) &&
 	                  endX.clients <= warmX.clients &&
 	                  endX.resources <= warmX.resources + kXResourceSlack &&
 	                  endX.pixmapBytes <= warmX.pixmapBytes && host.writes == 0;

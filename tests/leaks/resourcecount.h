@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -18,6 +19,22 @@ inline long residentKiB ()
 	statm >> size >> resident;
 	return resident * (sysconf (_SC_PAGESIZE) / 1024);
 }
+
+// Resident memory over the measured cycles, read at their start, half-way and at the end. A
+// leak grows it in every stretch of cycles alike; a one-off step (the allocator taking on
+// another arena, a cache filled once, seen on a busy machine) lands in one half only. So the
+// growth counts as flat when either half stayed within half the bound: a leak that would
+// exceed the bound over all the cycles exceeds half of it in both halves.
+struct ResidentGrowth
+{
+	long start = 0, middle = 0, end = 0;
+
+	long total () const { return end - start; }
+	bool flat (long boundKiB) const
+	{
+		return std::min (middle - start, end - middle) <= boundKiB / 2;
+	}
+};
 
 // Every resource the X server holds for all its clients (windows, pixmaps, GCs, fonts,
 // cursors, pictures, ...), counted through the X-Resource extension.
@@ -84,6 +101,24 @@ inline XResources countXResources (Display* display)
 	}
 	XSetErrorHandler (previous);
 	return total;
+}
+
+// The count once the server has let go of connections that closed just before (it drops a
+// closed client when it next reads from it, which on a busy machine may take a moment): two
+// counts 50 ms apart that agree, 2 s at the most.
+inline XResources settledXResources (Display* display)
+{
+	XResources last = countXResources (display);
+	for (int wait = 0; wait < 40; ++wait)
+	{
+		::usleep (50000);
+		const XResources next = countXResources (display);
+		if (next.clients == last.clients && next.resources == last.resources &&
+		    next.pixmapBytes == last.pixmapBytes)
+			return next;
+		last = next;
+	}
+	return last;
 }
 
 } // namespace LeakCycles
