@@ -30,6 +30,8 @@ packages=(
   # the LV2 UI's checks: jalv shows it in its GTK window on a dummy JACK server (jackd2
   # asks whether to allow realtime priority: no one answers, so it keeps its default)
   jalv jackd2
+  # the standalone application: a JACK client (its checks run it on a dummy jackd2 server)
+  libjack-jackd2-dev
   # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it
   dpkg-dev lintian
 )
@@ -60,7 +62,7 @@ if [ "$want_arm64" = yes ]; then
     libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev
     libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-keysyms1-dev
     libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libwayland-dev
-    liblilv-dev)
+    liblilv-dev libjack-jackd2-dev)
   for p in "${arm64_libraries[@]}"; do
     packages+=("$p:arm64")
   done
