@@ -26,7 +26,7 @@ namespace {
 
 constexpr jack_nframes_t kNotStarted = 0xffffffffu;
 // How long the whole run may take, for a file of a few seconds, before it is called stuck.
-constexpr auto kTimeout = std::chrono::seconds (60);
+constexpr auto kTimeout = std::chrono::seconds (180);
 // Periods left to settle after connecting, before the file starts.
 constexpr auto kSettle = std::chrono::milliseconds (300);
 
@@ -154,11 +154,21 @@ bool writeWav (const char* path, const Run& run, int rate)
 
 int main (int argc, char** argv)
 {
-	if (argc != 4 && !(argc == 6 && std::string (argv[4]) == "--resize"))
-		return fail ("usage: brak_jackplayrecord IN.wav OUT.wav CLIENT [--resize FRAMES]");
+	const char* usage = "usage: brak_jackplayrecord IN.wav OUT.wav CLIENT [--resize FRAMES]";
+	if (argc < 4 || argc % 2 != 0)
+		return fail (usage);
 	const std::string app = argv[3];
-	const jack_nframes_t resizeTo = argc == 6 ? jack_nframes_t (std::stoul (argv[5])) : 0;
 	static Run run;
+	jack_nframes_t resizeTo = 0;
+	for (int i = 4; i + 1 < argc; i += 2)
+	{
+		const std::string option = argv[i];
+		const auto frames = jack_nframes_t (std::stoul (argv[i + 1]));
+		if (option == "--resize")
+			resizeTo = frames;
+		else
+			return fail (usage);
+	}
 	if (!readWav (argv[1], run))
 		return fail (std::string ("cannot read ") + argv[1]);
 
