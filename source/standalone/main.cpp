@@ -102,7 +102,10 @@ int main (int argc, char** argv)
 		if (!report.empty ())
 			say ("--connect: " + report);
 	}
-	say (std::string ("running as JACK client \"") + client.actualName () + "\"");
+	// What the application runs as goes to standard output; standard error is kept for
+	// what went wrong.
+	std::printf ("brakmoor2.3: running as JACK client \"%s\"\n", client.actualName ());
+	std::fflush (stdout);
 
 	// 4. until a signal, the server's end or the window's
 	const Ending ending = runHeadless (signals, client);
