@@ -153,6 +153,11 @@ void JackClient::followSampleRate ()
 	holdCore.store (false, std::memory_order_release);
 }
 
+void JackClient::takeRemainingEdits ()
+{
+	edits.drain ([this] (const EditQueue::Edit& e) { core.setPlainValue (e.id, e.plain); });
+}
+
 const char* JackClient::actualName () const
 {
 	return client ? jack_get_client_name (client) : kClientName;
@@ -216,7 +221,8 @@ int JackClient::process (jack_nframes_t frames) noexcept
 		return 0;
 	}
 
-	// 3. the block; the settings the window or the start options gave are taken in first
+	// 3. the window's edits, then the block
+	edits.drain ([this] (const EditQueue::Edit& e) { core.setPlainValue (e.id, e.plain); });
 	const AudioBlock block {in, out, 2, static_cast<int32_t> (frames)};
 	MeterValues values;
 	if (core.process (block, values) == BlockOutcome::skipped)

@@ -5,6 +5,8 @@
 // connecting, following a new sample rate, closing) happens on the main thread, which the
 // client wakes through a file descriptor when the server changes something or goes away.
 
+#include "editqueue.h"
+
 #include "../core/metervalues.h"
 #include "../core/processorcore.h"
 
@@ -57,6 +59,11 @@ public:
 	// The meters of the last processed period, for the window (any thread).
 	MeterValues latestMeters () const;
 
+	// A setting from the window, taken in by the core at the next period (main thread).
+	void edit (uint32_t id, double plain) noexcept { edits.push (id, plain); }
+	// After close(): the edits no period took, given to the core on this thread.
+	void takeRemainingEdits ();
+
 	// Periods run, for the tests' real-time counters.
 	uint64_t periods () const { return periodCount.load (std::memory_order_relaxed); }
 
@@ -82,6 +89,7 @@ private:
 	std::atomic<bool> holdCore {false};
 	std::atomic<uint64_t> heldPeriods {0};
 	std::atomic<uint64_t> periodCount {0};
+	EditQueue edits;
 
 	// The meters, one atomic per value: the window reads them while periods run.
 	std::array<std::atomic<float>, kMeterOutputs.size ()> meters {};

@@ -2,15 +2,19 @@
 // checked before anything starts, the settings are restored before the client opens, and
 // they are saved only after the client has stopped calling the core.
 #include "commandline.h"
+#include "editwindow.h"
 #include "endsignals.h"
 #include "headlessloop.h"
 #include "jackclient.h"
+#include "resourcefolder.h"
 #include "settingsfile.h"
 #include "startsettings.h"
+#include "windowloop.h"
 
 #include "../identity/version.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitBadOptions = 1;
 constexpr int kExitNoServer = 2;
 constexpr int kExitJackFailed = 3;
+constexpr int kExitNoDisplay = 4;
 
 void say (const std::string& line) { std::fprintf (stderr, "brakmoor2.3: %s\n", line.c_str ()); }
 
@@ -107,11 +112,27 @@ int main (int argc, char** argv)
 	std::printf ("brakmoor2.3: running as JACK client \"%s\"\n", client.actualName ());
 	std::fflush (stdout);
 
-	// 4. until a signal, the server's end or the window's
-	const Ending ending = runHeadless (signals, client);
+	// 4. the window, unless asked to go without
+	std::unique_ptr<EditWindow> window;
+	if (!line->noGui)
+	{
+		window = std::make_unique<EditWindow> (client, resourceFolder ());
+		if (!window->open (core.stateRecord (), error))
+		{
+			say (error);
+			client.close ();
+			return kExitNoDisplay;
+		}
+	}
 
-	// 5. the client stops calling the core; then the settings are saved
+	// 5. until a signal, the server's end or the window's
+	const Ending ending = window ? runWindow (signals, client, *window) : runHeadless (signals, client);
+
+	// 6. the client stops calling the core; then the settings are saved, with the window's
+	// last edits that no period took
 	client.close ();
+	client.takeRemainingEdits ();
+	window.reset ();
 	saveOnExit (path, core);
 	if (ending == Ending::serverGone)
 		say ("the JACK server went away; the settings are saved");
