@@ -64,8 +64,9 @@ public:
 	// After close(): the edits no period took, given to the core on this thread.
 	void takeRemainingEdits ();
 
-	// Periods run, for the tests' real-time counters.
+	// Periods run, and the client, for the tests' real-time counters.
 	uint64_t periods () const { return periodCount.load (std::memory_order_relaxed); }
+	jack_client_t* handle () const { return client; }
 
 private:
 	static int processCallback (jack_nframes_t frames, void* self) noexcept;

@@ -4,7 +4,8 @@
 # in the same periods; each recording must equal brakhost's render of the same clip and
 # settings through the VST 3 bundle with blocks of the period's length: largest
 # difference 0. The table runs at periods of 512 and of 64 (live use), through --set and
-# through --preset (a factory preset by name, and the same preset's .vstpreset file).
+# through --preset (a factory preset by name, and the same preset's .vstpreset file); and
+# once with the server changing its buffer size under the running application.
 #
 # The application runs on silence from its start until the clip comes, and some settings
 # remember silence: with Auto Makeup the input level tracker falls from its rest toward the
@@ -19,7 +20,7 @@
 set -euo pipefail
 
 app=$1 playrecord=$2 wavcompare=$3 brakhost=$4 vst3=$5 presets=$6 source_clip=$7 work=$8
-for tool in jackd jack_lsp sox; do
+for tool in jackd jack_lsp jack_bufsize sox; do
 	command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
 done
 rm -rf "$work"
@@ -51,15 +52,22 @@ table=(
 	"preset|@Drum Bus Punch"
 )
 
-# record PERIOD NAME ARGS...: the application with ARGS, the clip through it
+# record PERIOD NAME ARGS... [-- PLAYRECORD_ARGS...]: the application with ARGS, the clip
+# through it
 record() {
 	period=$1 name=$2
 	shift 2
+	args=()
+	while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
+		args+=("$1")
+		shift
+	done
+	[ "$#" -eq 0 ] || shift
 	export XDG_CONFIG_HOME="$work/config-$period-$name"
-	"$app" --no-gui "$@" >"$work/app.log" 2>&1 &
+	"$app" --no-gui "${args[@]}" >"$work/app.log" 2>&1 &
 	app_pid=$!
 	wait_for 10 app_ready || fail "$name: the application's ports did not appear"
-	"$playrecord" "$clip" "$work/app-$period-$name.wav" "Brakmoor 2.3" \
+	"$playrecord" "$clip" "$work/app-$period-$name.wav" "Brakmoor 2.3" "$@" \
 		>"$work/playrecord.log" 2>&1 || fail "$name: recording failed"
 	kill -TERM "$app_pid"
 	status=0
@@ -95,6 +103,19 @@ for period in 512 64; do
 	record "$period" preset-file --preset "$presets/Drum Bus Punch.vstpreset"
 	"$wavcompare" "$work/app-$period-preset-file.wav" "$work/app-$period-preset.wav" 0 0 \
 		>/dev/null || fail "--preset FILE.vstpreset and --preset NAME differ at $period"
+	# The server changes its buffer size under the running application, from 512 to 256,
+	# one second into the lead of silence (JACK's frame time jumps there, where the file
+	# is silent): the clip after it equals brakhost's render with blocks of 256.
+	if [ "$period" = 512 ]; then
+		record_args=(--set "Threshold=-30" --set "Auto Makeup=On")
+		record "$period" resized "${record_args[@]}" -- --resize 256 --resize-at 48000
+		[ "$(jack_bufsize)" = 256 ] || fail "the server did not change its buffer size"
+		"$brakhost" render "${record_args[@]}" --block 256 "$vst3" "$clip" \
+			"$work/host-resized.wav" >"$work/brakhost.log" 2>&1 || fail "resized: brakhost render"
+		result=$("$wavcompare" "$work/app-$period-resized.wav" "$work/host-resized.wav" 0 0) ||
+			fail "after the buffer size change the audio differs from brakhost's: $result"
+		echo "periods of 512 changed to 256, compressor with Auto Makeup: $result"
+	fi
 	# The settings mattered: the driven recording is not the plain one.
 	! "$wavcompare" "$work/app-$period-defaults.wav" "$work/app-$period-fuzz-32x.wav" 0 0 \
 		>/dev/null || fail "the settings made no difference"

@@ -8,12 +8,19 @@
 // Both take the period's frame time from the server, so that the recorder knows which
 // sample of the file each recorded period holds.
 //
-// usage: brak_jackplayrecord IN.wav OUT.wav CLIENT [--resize FRAMES]
-//   --resize FRAMES  asks the server for periods of FRAMES once half the file has played
+// usage: brak_jackplayrecord IN.wav OUT.wav CLIENT [--resize FRAMES] [--resize-at POSITION]
+//   --resize FRAMES       asks the server for periods of FRAMES once the recording has
+//                         passed POSITION (by default half the file)
+// The server's frame time jumps while it changes its buffer size (seen: back by a period):
+// the frames around a jump are played or recorded twice or not at all, which is allowed
+// only where the file is silent (a file with a lead of silence can have its buffer size
+// changed in the lead).
 // Exit status 0 once the whole file is recorded, 1 on any fault (said on one line).
 #include <jack/jack.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -43,7 +50,11 @@ struct Run
 	std::atomic<jack_nframes_t> start {kNotStarted};
 	std::atomic<size_t> recorded {0};
 	std::atomic<bool> shutDown {false};
-	std::atomic<unsigned> skippedPeriods {0};
+	// Jumps of the frame time: from where it should have gone on to where it went
+	// (recorder's thread; read after it stopped).
+	static constexpr size_t kMaxHoles = 64;
+	std::array<std::pair<size_t, size_t>, kMaxHoles> holes {};
+	std::atomic<size_t> holeCount {0};
 	jack_nframes_t lastRecordedEnd = 0;
 	bool recordedAny = false;
 };
@@ -81,10 +92,14 @@ int record (jack_nframes_t n, void* arg)
 		return 0;
 	const jack_nframes_t now = jack_last_frame_time (run.recorder);
 	const size_t position = static_cast<size_t> (now - start);
-	// A period the server skipped (the frame time jumped) would leave a hole; it is
-	// counted and fails the run.
+	// A jump of the frame time, noted.
 	if (run.recordedAny && now != run.lastRecordedEnd)
-		run.skippedPeriods.fetch_add (1, std::memory_order_relaxed);
+	{
+		const size_t count = run.holeCount.load (std::memory_order_relaxed);
+		if (count < Run::kMaxHoles)
+			run.holes[count] = {size_t (run.lastRecordedEnd - start), position};
+		run.holeCount.store (count + 1, std::memory_order_release);
+	}
 	run.recordedAny = true;
 	run.lastRecordedEnd = now + n;
 	const float* in[2] = {static_cast<const float*> (jack_port_get_buffer (run.recordPorts[0], n)),
@@ -160,17 +175,22 @@ int main (int argc, char** argv)
 	const std::string app = argv[3];
 	static Run run;
 	jack_nframes_t resizeTo = 0;
+	size_t resizeAt = 0; // 0: half the file
 	for (int i = 4; i + 1 < argc; i += 2)
 	{
 		const std::string option = argv[i];
 		const auto frames = jack_nframes_t (std::stoul (argv[i + 1]));
 		if (option == "--resize")
 			resizeTo = frames;
+		else if (option == "--resize-at")
+			resizeAt = frames;
 		else
 			return fail (usage);
 	}
 	if (!readWav (argv[1], run))
 		return fail (std::string ("cannot read ") + argv[1]);
+	if (resizeAt == 0)
+		resizeAt = run.frames / 2;
 
 	run.player = jack_client_open ("brak player", JackNoStartServer, nullptr);
 	run.recorder = jack_client_open ("brak recorder", JackNoStartServer, nullptr);
@@ -209,7 +229,7 @@ int main (int argc, char** argv)
 		if (std::chrono::steady_clock::now () > deadline)
 			return fail ("timed out after " + std::to_string (run.recorded.load ()) + " of " +
 			             std::to_string (run.frames) + " frames");
-		if (!resized && run.recorded.load () > run.frames / 2)
+		if (!resized && run.recorded.load () > resizeAt)
 		{
 			if (jack_set_buffer_size (run.player, resizeTo) != 0)
 				return fail ("the server refused periods of " + std::to_string (resizeTo));
@@ -220,8 +240,21 @@ int main (int argc, char** argv)
 	const int rate = int (jack_get_sample_rate (run.player));
 	jack_client_close (run.recorder);
 	jack_client_close (run.player);
-	if (run.skippedPeriods.load ())
-		return fail ("the server skipped periods while recording");
+	const size_t holes = run.holeCount.load (std::memory_order_acquire);
+	if (holes > Run::kMaxHoles)
+		return fail ("the frame time jumped " + std::to_string (holes) + " times");
+	for (size_t h = 0; h < holes; ++h)
+	{
+		const auto [expected, went] = run.holes[h];
+		const size_t from = std::min (expected, went);
+		const size_t to = std::max (expected, went);
+		for (size_t i = from; i < to && i < run.frames; ++i)
+			if (run.left[i] != 0.f || run.right[i] != 0.f)
+				return fail ("the frame time jumped from " + std::to_string (expected) + " to " +
+				             std::to_string (went) + ", where the file is not silent");
+		std::printf ("brak_jackplayrecord: the frame time jumped from %zu to %zu (silent there)\n",
+		             expected, went);
+	}
 	if (!writeWav (argv[2], run, rate))
 		return fail (std::string ("cannot write ") + argv[2]);
 	return 0;
