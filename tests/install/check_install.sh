@@ -6,6 +6,8 @@
 #     build's,
 #   - lilv finds the LV2 plug-in in ~/.lv2 and lv2info describes it with its UI, its ports
 #     and the factory presets of the table,
+#   - the standalone application, where the build makes one, runs from ~/.local/bin and
+#     finds its picture in ~/.local/share/brakmoor2.3, with its desktop entry and icon,
 # and an incomplete bundle in the build stops the install with an error instead of
 # landing in the user's folders.
 #   check_install.sh BUILD_DIR BRAKHOST PRESET_DIR PRESET_TABLE WORK_DIR
@@ -50,6 +52,17 @@ grep -q "Brakmoor2_3_ui.so" <<<"$lv2_info" || fail "lv2info shows no UI of the i
 bash "$here/../lv2/check_lv2info.sh" "$lv2/Brakmoor2_3.lv2" "$uri" "$preset_table" ||
 	fail "lv2info's ports or presets of the installed bundle"
 echo "LV2: $uri found in $lv2"
+
+if [ -x "$build/standalone/brakmoor2.3" ]; then
+	app="$home/.local/bin/brakmoor2.3"
+	version=$("$app" --version 2>&1) || fail "$app does not run: $version"
+	grep -q "^Brakmoor 2.3 " <<<"$version" || fail "$app --version says: $version"
+	for file in share/brakmoor2.3/background.png share/applications/brakmoor2.3.desktop \
+		share/icons/hicolor/128x128/apps/brakmoor2.3.png; do
+		[ -f "$home/.local/$file" ] || fail "~/.local/$file is not installed"
+	done
+	echo "standalone: $app runs ($version)"
+fi
 
 # An incomplete bundle: the LV2 bundle's own install rules, pointed at a copy of the bundle
 # that lacks its module, must fail and install nothing.
