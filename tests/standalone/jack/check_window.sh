@@ -9,14 +9,16 @@
 #      is not brakhost's render at the defaults, and equals a later run's restored from
 #      the settings saved (with Input Gain near +14.4 dB; brakhost's render at that gain
 #      within 1e-4);
-#   4. closing the window (its X connection killed, as a crashed window manager or
+#   4. its size hints (440 x 380 to 1760 x 1520, the aspect 880:760), and resized, the
+#      editor zoomed to the width within them;
+#   5. closing the window (its X connection killed, as a crashed window manager or
 #      `xkill` would) ends the application with status 0 and its settings saved.
 #
 # usage: check_window.sh APP PLAYRECORD WAVCOMPARE PNGCOMPARE BRAKHOST VST3_BUNDLE CLIP WORKDIR
 set -euo pipefail
 
 app=$1 playrecord=$2 wavcompare=$3 pngcompare=$4 brakhost=$5 vst3=$6 source_clip=$7 work=$8
-for tool in Xvfb jackd jack_lsp sox xdotool xwininfo import identify; do
+for tool in Xvfb jackd jack_lsp sox xdotool xwininfo xprop import identify; do
 	command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
 done
 rm -rf "$work"
@@ -94,7 +96,28 @@ sleep 0.5
 "$playrecord" "$after_clip" "$work/after.wav" "Brakmoor 2.3" >"$work/playrecord.log" 2>&1 ||
 	fail "recording after the drag failed"
 
-# 4. the window closed: its connection killed
+# 4. resized (xdotool stands in for a window manager, which would also keep the aspect
+#    from the window's size hints): the editor zooms to the width, within half and twice
+#    its size
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 440 by 380" &&
+	xprop -id "$window" WM_NORMAL_HINTS | grep -q "maximum size: 1760 by 1520" &&
+	xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum aspect ratio: 880/760" ||
+	fail "the window's size hints: $(xprop -id "$window" WM_NORMAL_HINTS)"
+for row in "1320 1140:1320 1140" "440 380:440 380" "2000 1727:1760 1520" "300 259:440 380"; do
+	asked=${row%%:*}
+	xdotool windowsize "$window" $asked
+	editor=""
+	for _ in $(seq 20); do
+		sleep 0.1
+		child=$(xwininfo -children -id "$window" | awk '/^ +0x/ { print $1; exit }')
+		editor=$(xwininfo -id "$child" | awk '/Width:|Height:/ { printf "%s%s", sep, $2; sep = " " }')
+		[ "$editor" != "${row#*:}" ] || break
+	done
+	[ "$editor" = "${row#*:}" ] || fail "window resized to $asked: the editor is $editor, not ${row#*:}"
+	echo "window resized to $asked: editor $editor"
+done
+
+# 5. the window closed: its connection killed
 xdotool windowkill "$window"
 for _ in $(seq 100); do
 	kill -0 "$app_pid" 2>/dev/null || break
