@@ -5,6 +5,10 @@
 #   <prefix>_render_matches_<native name>   the render table (tools/rendertable) through
 #                                           this bundle and the native Linux one, sample
 #                                           by sample;
+#   <prefix>_clap_render_matches_<native name>   the render table through this build's
+#                                           CLAP module (our CLAP host built for this
+#                                           platform) against the native Linux VST 3
+#                                           bundle's: bit-identical;
 #   <prefix>_moduleinfo_matches_<native name>  moduleinfo.json, written here by the
 #                                           describer's own build, equal to the native one:
 #                                           the classes do not depend on the platform.
@@ -30,6 +34,14 @@ function(brak_add_cross_build_checks prefix native)
             $<TARGET_FILE:brak_rendertable> ${BRAK_BUNDLE_DIR} ${BRAK_LINUX_BUILD_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/render 1e-6 ${prefix})
   set_tests_properties(${prefix}_render_matches_${native} PROPERTIES TIMEOUT 900)
+
+  if(TARGET brak_claprender AND TARGET Brakmoor2_3_clap)
+    add_test(NAME ${prefix}_clap_render_matches_${native}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/compare_renders.sh ${_runner}
+              $<TARGET_FILE:brak_claprender> $<TARGET_FILE:Brakmoor2_3_clap> ${BRAK_LINUX_BUILD_DIR}
+              ${CMAKE_CURRENT_BINARY_DIR}/clap-render 0 ${prefix}-clap)
+    set_tests_properties(${prefix}_clap_render_matches_${native} PROPERTIES TIMEOUT 900)
+  endif()
 
   add_test(NAME ${prefix}_moduleinfo_matches_${native}
     COMMAND ${CMAKE_COMMAND} -E compare_files

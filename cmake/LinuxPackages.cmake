@@ -1,7 +1,7 @@
 # The Linux downloads, both of the bundles as shipped (the modules without their debugging
 # information), the standalone application and the factory presets: the Debian package, for
-# /usr/lib/vst3, /usr/lib/lv2, /usr/bin and /usr/share/vst3/presets, and the tarball, for installing by hand into ~/.vst3 and
-# ~/.lv2. The LV2 bundle comes with the builds that
+# /usr/lib/vst3, /usr/lib/lv2, /usr/lib/clap, /usr/bin and /usr/share/vst3/presets, and the
+# tarball, for installing by hand into ~/.vst3, ~/.lv2 and ~/.clap. The LV2 bundle comes with the builds that
 # make it (native ones). Written to packages/ in the build folder, where scripts/package.sh
 # collects them into dist/. Their names carry the project version, the tarball's also the
 # processor. A cross build (arm64) makes the tarball alone: the package's checks install
@@ -71,6 +71,26 @@ if(TARGET Brakmoor2_3_lv2)
     VERBATIM)
 endif()
 
+# The CLAP module as shipped, stripped in the same way, with its resources folder: both go
+# to the packages through --clap (the folder holding them).
+set(_shipped_clap)
+set(_shipped_clap_stamp)
+set(_clap_option)
+if(TARGET Brakmoor2_3_clap)
+  set(_shipped_clap ${_work}/bundle/clap)
+  set(_shipped_clap_stamp ${_work}/bundle-clap.stamp)
+  add_custom_command(OUTPUT ${_shipped_clap_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped_clap}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${BRAK_CLAP_DIR} ${_shipped_clap}
+    COMMAND ${CMAKE_STRIP} --strip-unneeded --remove-section=.comment --remove-section=.note
+            ${_shipped_clap}/$<TARGET_FILE_NAME:Brakmoor2_3_clap>
+    COMMAND ${CMAKE_COMMAND} -E touch ${_shipped_clap_stamp}
+    DEPENDS Brakmoor2_3_clap $<TARGET_FILE:Brakmoor2_3_clap> ${_bundle_resources}
+    COMMENT "Stripping the shipped CLAP module"
+    VERBATIM)
+  set(_clap_option --clap ${_shipped_clap})
+endif()
+
 set(_lv2_option)
 if(_shipped_lv2)
   set(_lv2_option --lv2 ${_shipped_lv2})
@@ -105,8 +125,8 @@ if(BRAK_DEB_FILE)
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
             bash ${_packaging}/debian/make-deb.sh ${_shipped} ${BRAK_DEB_PACKAGE} ${PROJECT_VERSION}
             ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${_work}/deb ${BRAK_DEB_FILE}
-            ${_lv2_option} ${_standalone_option} --presets ${BRAK_PRESET_DIR}
-    DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_standalone_stamp}
+            ${_lv2_option} ${_clap_option} ${_standalone_option} --presets ${BRAK_PRESET_DIR}
+    DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${_shipped_standalone_stamp}
             ${BRAK_FACTORY_PRESET_FILES} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
             ${_packaging}/debian/changelog ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
     COMMENT "Packing ${BRAK_DEB_FILE}"
@@ -117,8 +137,8 @@ add_custom_command(OUTPUT ${BRAK_TARBALL_FILE}
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
           bash ${_packaging}/linux/make-tarball.sh ${_shipped} ${BRAK_ARCH_DIR} ${_packaging}/eula.txt
           ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE}
-          ${_lv2_option} ${_standalone_option} --presets ${BRAK_PRESET_DIR}
-  DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_standalone_stamp}
+          ${_lv2_option} ${_clap_option} ${_standalone_option} --presets ${BRAK_PRESET_DIR}
+  DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${_shipped_standalone_stamp}
           ${BRAK_FACTORY_PRESET_FILES} ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
           ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
   COMMENT "Packing ${BRAK_TARBALL_FILE}"

@@ -1,8 +1,9 @@
 # THIRD-PARTY NOTICES: the licences of the code that the shipped module contains besides
 # our own, which their terms ask us to pass on with every binary. Taken at configure time
-# from the SDK tree this build compiles (base, pluginterfaces, public.sdk, VSTGUI), so the
-# notices always match the sources, each with the Debian package and version its source
-# came from; the Windows module also links MinGW-w64's winpthreads.
+# from the SDK tree this build compiles (base, pluginterfaces, public.sdk, VSTGUI) and from
+# the CLAP headers the CLAP module is built against, so the notices always match the
+# sources, each with the Debian package and version its source came from; the Windows
+# module also links MinGW-w64's winpthreads.
 # Result: BRAK_THIRD_PARTY_NOTICES, the file's path in the build folder.
 set(BRAK_THIRD_PARTY_NOTICES ${CMAKE_BINARY_DIR}/packaging/THIRD-PARTY-NOTICES.txt)
 
@@ -27,6 +28,13 @@ foreach(_part "base;VST 3 SDK: base" "pluginterfaces;VST 3 SDK: pluginterfaces"
   endif()
   string(APPEND _brak_notices "\n\n== ${_title} ==\n\nSource code from Debian's archive:\n${_origin}\n${_text}\n")
 endforeach()
+# The CLAP headers (cmake/ClapHeaders.cmake): their MIT licence as it lies beside them.
+if(NOT EXISTS "${BRAK_CLAP_LICENSE}")
+  message(FATAL_ERROR "No licence file beside the CLAP headers (${BRAK_CLAP_LICENSE})")
+endif()
+file(READ "${BRAK_CLAP_LICENSE}" _text)
+string(STRIP "${_text}" _text)
+string(APPEND _brak_notices "\n\n== CLAP (the CLever Audio Plugin API headers, 1.1.6) ==\n\nSource code from Debian's archive:\n${BRAK_CLAP_ORIGIN}\n\n${_text}\n")
 if(WIN32)
   file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/winpthreads-notice.txt _text)
   string(APPEND _brak_notices "\n\n== ${_text}")

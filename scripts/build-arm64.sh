@@ -13,7 +13,8 @@
 #   bash scripts/build-arm64.sh
 # BRAK_ARM64_BUILD_DIR chooses another build folder; BRAK_LINUX_BUILD_DIR the x86_64 build
 # that the checks compare with (default build/); BRAK_VST3SDK_SOURCES another SDK source
-# folder (default ../shared/sdk).
+# folder (default ../shared/sdk); BRAK_VST3SDK_PREBUILT the SDK build of another arm64
+# build folder (<folder>/vst3sdk), used as it is.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -25,6 +26,8 @@ bash "$repo/scripts/setup.sh" arm64
 args=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/aarch64-linux-gnu.cmake")
 [ -n "${BRAK_VST3SDK_SOURCES:-}" ] && args+=(-DBRAK_VST3SDK_SOURCES="$BRAK_VST3SDK_SOURCES")
 [ -n "${BRAK_LINUX_BUILD_DIR:-}" ] && args+=(-DBRAK_LINUX_BUILD_DIR="$BRAK_LINUX_BUILD_DIR")
+# Another build folder's SDK build of the same platform, used as it is (saves building it).
+[ -n "${BRAK_VST3SDK_PREBUILT:-}" ] && args+=(-DBRAK_VST3SDK_PREBUILT="$BRAK_VST3SDK_PREBUILT")
 cmake -S "$repo" -B "$build" -G Ninja "${args[@]}"
 cmake --build "$build" -j "$(nproc)"
 tarball=$(ls "$build"/packages/Brakmoor2_3-*-linux-aarch64.tar.gz)

@@ -10,7 +10,8 @@
 # changed.
 #   bash scripts/build-windows.sh
 # BRAK_WINDOWS_BUILD_DIR chooses another build folder; BRAK_VST3SDK_SOURCES another SDK
-# source folder (default ../shared/sdk).
+# source folder (default ../shared/sdk); BRAK_VST3SDK_PREBUILT the SDK build of another
+# Windows build folder (<folder>/vst3sdk), used as it is.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -22,6 +23,8 @@ bash "$repo/scripts/setup.sh" windows
 args=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake")
 [ -n "${BRAK_VST3SDK_SOURCES:-}" ] && args+=(-DBRAK_VST3SDK_SOURCES="$BRAK_VST3SDK_SOURCES")
 [ -n "${BRAK_LINUX_BUILD_DIR:-}" ] && args+=(-DBRAK_LINUX_BUILD_DIR="$BRAK_LINUX_BUILD_DIR")
+# Another build folder's SDK build of the same platform, used as it is (saves building it).
+[ -n "${BRAK_VST3SDK_PREBUILT:-}" ] && args+=(-DBRAK_VST3SDK_PREBUILT="$BRAK_VST3SDK_PREBUILT")
 cmake -S "$repo" -B "$build" -G Ninja "${args[@]}"
 cmake --build "$build" -j "$(nproc)"
 echo "build-windows: bundle $build/VST3/Brakmoor2_3.vst3"

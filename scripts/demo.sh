@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the plug-in in every format, installs it (~/.vst3 with the
-# factory presets, ~/.lv2, the standalone application in ~/.local/bin) and runs the demo clip through the installed VST 3 bundle with
+# factory presets, ~/.lv2, ~/.clap, the standalone application in ~/.local/bin) and runs the demo clip through the installed VST 3 bundle with
 # our command-line host.
 #   bash scripts/demo.sh
 # BRAK_BUILD_DIR chooses another build folder (default: build/ in the repository).
@@ -15,8 +15,8 @@ output="$repo/out/demo-processed.wav"
 bash "$repo/scripts/setup.sh"
 cmake -S "$repo" -B "$build" -G Ninja
 # everything the install copies: every format's bundle (brak_formats) and the factory
-# presets (written by brakhost)
-cmake --build "$build" -j "$(nproc)" --target brak_formats brakhost brak_presets
+# presets (written by brakhost); our hosts load each from where it was installed
+cmake --build "$build" -j "$(nproc)" --target brak_formats brakhost brak_claprender brak_presets
 cmake --install "$build"
 
 # Where each went, each loaded from there as a host would find it.
@@ -33,6 +33,9 @@ LV2_PATH="$HOME/.lv2" lv2ls | grep -qxF "$lv2_uri" ||
 bash "$repo/tests/lv2/check_lv2info.sh" "$lv2_bundle" "$lv2_uri" "$repo/resource/presets/presets.txt" |
   sed 's/^/demo: /'
 echo "demo: installed LV2    $lv2_bundle"
+clap="$HOME/.clap/Brakmoor2_3.clap"
+"$build/tools/brak_claprender" inside "$clap" >/dev/null
+echo "demo: installed CLAP   $clap"
 # The standalone JACK application, where the build makes one (JACK's development files
 # present): it runs from ~/.local/bin.
 app="$HOME/.local/bin/brakmoor2.3"

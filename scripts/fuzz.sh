@@ -5,7 +5,7 @@
 # error; the input that did it is written to the build folder's artifacts/.
 #   bash scripts/fuzz.sh
 # BRAK_FUZZ_DIR chooses another build folder; BRAK_FUZZ_STATE_RUNS and
-# BRAK_FUZZ_PROCESS_RUNS the number of inputs; BRAK_VST3SDK_BUILD an SDK build to use
+# BRAK_FUZZ_PROCESS_RUNS and BRAK_FUZZ_CLAP_RUNS the number of inputs; BRAK_VST3SDK_BUILD an SDK build to use
 # (<build>/vst3sdk of a normal build) instead of compiling the SDK here.
 set -euo pipefail
 
@@ -14,6 +14,7 @@ repo="$(dirname "$here")"
 build="${BRAK_FUZZ_DIR:-$repo/build-fuzz}"
 state_runs="${BRAK_FUZZ_STATE_RUNS:-1000000}"
 process_runs="${BRAK_FUZZ_PROCESS_RUNS:-100000}"
+clap_runs="${BRAK_FUZZ_CLAP_RUNS:-100000}"
 sdk=()
 [ -n "${BRAK_VST3SDK_BUILD:-}" ] && sdk=(-DBRAK_VST3SDK_PREBUILT="$BRAK_VST3SDK_BUILD")
 
@@ -22,7 +23,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja \
   -DBRAK_FUZZ=ON -DBRAK_SANITIZE=address,undefined -DBRAK_BUILD_TESTS=OFF "${sdk[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target brak_fuzz_state brak_fuzz_process
+cmake --build "$build" -j "$(nproc)" --target brak_fuzz_state brak_fuzz_process brak_fuzz_clap
 
 # New inputs go to a scratch folder, so the checked-in seeds stay as they are.
 run() {
@@ -37,3 +38,4 @@ run() {
 
 run state "$state_runs" -max_len=128
 run process "$process_runs" -max_len=2048
+run clap "$clap_runs" -max_len=4096

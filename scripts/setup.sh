@@ -30,6 +30,9 @@ packages=(
   # the LV2 UI's checks: jalv shows it in its GTK window on a dummy JACK server (jackd2
   # asks whether to allow realtime priority: no one answers, so it keeps its default)
   jalv jackd2
+  # the CLAP build's third-party scan: Qtractor's plug-in scanner (qtractor_plugin_scan);
+  # another vendor's compressor in CLAP, VST 3 and LV2 for brak_clapbench --zam
+  qtractor zam-plugins
   # the standalone application: a JACK client (its checks run it on a dummy jackd2 server)
   libjack-jackd2-dev
   # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it

@@ -3,16 +3,18 @@
 # tools: the dependencies come from dpkg-shlibdeps on the modules themselves, the package
 # from dpkg-deb.
 #   make-deb.sh BUNDLE PACKAGE VERSION EULA NOTICES WORK_DIR OUTPUT.deb [--lv2 LV2_BUNDLE]
-#               [--standalone STANDALONE_DIR] [--presets PRESET_DIR]
+#               [--clap CLAP_DIR] [--standalone STANDALONE_DIR] [--presets PRESET_DIR]
 # BUNDLE is the VST 3 bundle as shipped (the module stripped); it goes to /usr/lib/vst3, the
 # system-wide folder that Linux VST 3 hosts scan after ~/.vst3. LV2_BUNDLE, the LV2 build
 # as shipped, goes to /usr/lib/lv2, where LV2 hosts look after ~/.lv2. The factory presets
 # (PRESET_DIR/*.vstpreset) go to the shared factory folder VST 3 hosts read on Linux,
-# /usr/share/vst3/presets/<company>/<plug-in>/. STANDALONE_DIR holds the JACK application
-# as shipped (brakmoor2.3, background.png, brakmoor2.3.desktop, brakmoor2.3.png and the
-# manual page brakmoor2.3.1): the program goes to /usr/bin, its picture to
-# /usr/share/brakmoor2.3 (where it looks from /usr/bin), the desktop entry and the icon
-# where desktops find them, so the menu lists it under audio. SOURCE_DATE_EPOCH, when set, dates every
+# /usr/share/vst3/presets/<company>/<plug-in>/. CLAP_DIR, the folder of the CLAP module as
+# shipped (Brakmoor2_3.clap and its resources folder), goes to /usr/lib/clap, where CLAP
+# hosts look after ~/.clap. STANDALONE_DIR holds the JACK application as shipped
+# (brakmoor2.3, background.png, brakmoor2.3.desktop, brakmoor2.3.png and the manual page
+# brakmoor2.3.1): the program goes to /usr/bin, its picture to /usr/share/brakmoor2.3
+# (where it looks from /usr/bin), the desktop entry and the icon where desktops find them,
+# so the menu lists it under audio. SOURCE_DATE_EPOCH, when set, dates every
 # file, so that the same sources give the same package.
 set -euo pipefail
 
@@ -25,11 +27,13 @@ work=$6
 output=$7
 shift 7
 lv2_bundle=
+clap_dir=
 standalone_dir=
 preset_dir=
 while [ "$#" -gt 0 ]; do
 	case "$1" in
 		--lv2) lv2_bundle=$2 ;;
+		--clap) clap_dir=$2 ;;
 		--standalone) standalone_dir=$2 ;;
 		--presets) preset_dir=$2 ;;
 		*) echo "make-deb: unknown option $1" >&2; exit 2 ;;
@@ -64,6 +68,14 @@ if [ -n "$lv2_bundle" ]; then
 	formats="VST 3 and LV2"
 	format_phrase="VST 3 and LV2 formats"
 	lv2_lines='s|^@LV2@||'
+fi
+clap_lines='/^@CLAP@/d'
+if [ -n "$clap_dir" ]; then
+	mkdir -p "$root/usr/lib/clap"
+	cp -R "$clap_dir"/. "$root/usr/lib/clap/"
+	formats="${formats/ and /, } and CLAP"
+	format_phrase="${formats} formats"
+	clap_lines='s|^@CLAP@||'
 fi
 if [ -n "$preset_dir" ]; then
 	presets="$root/usr/share/vst3/presets/Orvane Audio/Brakmoor 2.3"
@@ -110,7 +122,7 @@ chmod 0644 "$doc/changelog.gz" "$doc/copyright"
 modules=()
 while IFS= read -r module; do
 	modules+=(-e"${module#"$work"/}")
-done < <({ find "$root/usr/lib" -name '*.so' -type f; [ ! -d "$root/usr/bin" ] ||
+done < <({ find "$root/usr/lib" \( -name '*.so' -o -name '*.clap' \) -type f; [ ! -d "$root/usr/bin" ] ||
 	find "$root/usr/bin" -type f; } | LC_ALL=C sort)
 mkdir -p "$work/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: amd64\n' "$package" "$package" \
@@ -127,7 +139,7 @@ depends_text=${depends//|/\\|}
 installed_size=$(du -sk --apparent-size "$root/usr" | cut -f1)
 sed -e "s|@PACKAGE@|$package|" -e "s|@VERSION@|$version|" \
 	-e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends_text|" \
-	-e "$lv2_lines" -e "$standalone_lines" -e "s|@FORMATS@|$formats|" -e "s|@FORMAT_PHRASE@|$format_phrase|" \
+	-e "$lv2_lines" -e "$clap_lines" -e "$standalone_lines" -e "s|@FORMATS@|$formats|" -e "s|@FORMAT_PHRASE@|$format_phrase|" \
 	"$here/control.in" >"$root/DEBIAN/control"
 (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) \
 	>"$root/DEBIAN/md5sums"

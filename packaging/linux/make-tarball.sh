@@ -3,7 +3,7 @@
 # release, holding the bundles, the factory presets, the install note, the licence and the
 # notices.
 #   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz [--lv2 LV2_BUNDLE]
-#                   [--standalone STANDALONE_DIR] [--presets PRESET_DIR]
+#                   [--clap CLAP_DIR] [--standalone STANDALONE_DIR] [--presets PRESET_DIR]
 # ARCH_DIR is the bundle's module folder (x86_64-linux, aarch64-linux); the install note
 # names its processor. LV2_BUNDLE, the LV2 build as shipped, goes beside the VST 3 bundle,
 # and the note's lines marked @LV2@ with it (without it, they are left out). The factory
@@ -12,6 +12,8 @@
 # picture beside it, where it looks first, the desktop entry, icon and manual page), and the
 # note's @STANDALONE@ lines with it.
 # The folder inside is named as the tarball (which carries the version).
+# CLAP_DIR (--clap), the folder of the CLAP module as shipped and its resources: both go
+# beside the bundles, and the note's lines marked @CLAP@ with them.
 # Files are stored with root as owner and, with SOURCE_DATE_EPOCH set, its date, so that
 # the same sources give the same tarball.
 set -euo pipefail
@@ -24,11 +26,13 @@ work=$5
 output=$6
 shift 6
 lv2_bundle=
+clap_dir=
 standalone_dir=
 preset_dir=
 while [ "$#" -gt 0 ]; do
 	case "$1" in
 		--lv2) lv2_bundle=$2 ;;
+		--clap) clap_dir=$2 ;;
 		--standalone) standalone_dir=$2 ;;
 		--presets) preset_dir=$2 ;;
 		*) echo "make-tarball: unknown option $1" >&2; exit 2 ;;
@@ -46,6 +50,11 @@ lv2_lines='/^@LV2@/d'
 if [ -n "$lv2_bundle" ]; then
 	cp -R "$lv2_bundle" "$work/$top/"
 	lv2_lines='s/^@LV2@//'
+fi
+clap_lines='/^@CLAP@/d'
+if [ -n "$clap_dir" ]; then
+	cp -R "$clap_dir"/. "$work/$top/"
+	clap_lines='s/^@CLAP@//'
 fi
 standalone_lines='/^@STANDALONE@/d'
 if [ -n "$standalone_dir" ]; then
@@ -65,7 +74,7 @@ title="Brakmoor 2.3 for Linux ($processor), by Orvane Audio"
 {
 	printf '%s\n' "$title"
 	printf '%*s\n' "${#title}" '' | tr ' ' '='
-	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$standalone_lines" -e "$preset_lines"
+	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$clap_lines" -e "$standalone_lines" -e "$preset_lines"
 } >"$work/$top/INSTALL.txt"
 cp "$eula" "$work/$top/LICENCE.txt"
 cp "$notices" "$work/$top/THIRD-PARTY-NOTICES.txt"

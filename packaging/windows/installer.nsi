@@ -10,6 +10,7 @@
 ;                  third-party notices, as CRLF text
 ;   INSTALL_FILES, UNINSTALL_FILES  generated lists of the bundle's and the presets'
 ;                  files and folders
+;   CLAP_MODULE    (optional) the CLAP module, installed to Common Files\CLAP
 ;
 ; A 64-bit installer for a 64-bit plug-in: 32-bit Windows refuses to start it ("This app
 ; can't run on your PC"), before anything is written. Silent with /S, for both the
@@ -28,6 +29,8 @@ RequestExecutionLevel admin
 !define BUNDLE_NAME "Brakmoor2_3.vst3"
 ; Fixed by the VST 3 convention: hosts look here and nowhere else, so no folder page.
 !define BUNDLE_PATH "$COMMONFILES64\VST3\${BUNDLE_NAME}"
+; The same for CLAP hosts.
+!define CLAP_DIR "$COMMONFILES64\CLAP"
 ; VST 3's shared factory presets, %PROGRAMDATA%\VST3 Presets\<company>\<plug-in> ($APPDATA
 ; is ProgramData in the all-users context that .onInit sets).
 !define PRESETS_ROOT "$APPDATA\VST3 Presets"
@@ -60,7 +63,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_LICENSE "${EULA}"
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
-!define MUI_FINISHPAGE_TEXT "The plug-in is in $COMMONFILES64\VST3, its factory presets in ${PRESETS_PATH}. Rescan plug-ins in your host and look for ${PRODUCT} by ${PUBLISHER} under Fx / Dynamics."
+!define MUI_FINISHPAGE_TEXT "The plug-in is in $COMMONFILES64\VST3 (for CLAP hosts in $COMMONFILES64\CLAP), its factory presets in ${PRESETS_PATH}. Rescan plug-ins in your host and look for ${PRODUCT} by ${PUBLISHER} under Fx / Dynamics."
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -103,6 +106,10 @@ Section "${PRODUCT}" SectionPlugin
 
 	; The bundle and the presets, file by file, as in the zip.
 	!include "${INSTALL_FILES}"
+!ifdef CLAP_MODULE
+	SetOutPath "${CLAP_DIR}"
+	File "/oname=Brakmoor2_3.clap" "${CLAP_MODULE}"
+!endif
 
 	; Beside the uninstaller: the licence and the notices, in the product's own folder.
 	SetOutPath "${PRODUCT_DIR}"
@@ -129,6 +136,10 @@ SectionEnd
 ; stays where it is.
 Section "Uninstall"
 	!include "${UNINSTALL_FILES}"
+!ifdef CLAP_MODULE
+	Delete "${CLAP_DIR}\Brakmoor2_3.clap"
+	RMDir "${CLAP_DIR}"
+!endif
 
 	Delete "${PRODUCT_DIR}\Licence.txt"
 	Delete "${PRODUCT_DIR}\Third-party notices.txt"

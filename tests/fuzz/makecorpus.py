@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the fuzz targets' seed corpus (corpus/state, corpus/process); run by hand.
+"""Writes the fuzz targets' seed corpus (corpus/state, corpus/process, corpus/clap); run by
+hand.
 
 State seeds are stored records: whole, each shorter length that the reader treats
 differently, and records with values outside the parameters' ranges. Process seeds are
@@ -30,6 +31,7 @@ def record(**changes):
 
 
 def write(folder, name, data):
+    os.makedirs(os.path.join(here, "corpus", folder), exist_ok=True)
     with open(os.path.join(here, "corpus", folder, name), "wb") as f:
         f.write(data)
 
@@ -161,6 +163,40 @@ def process_seeds():
           + block(17, 0, [(OVERSAMPLE, [(3, 0.75)])], [sine(12, 255, 0), sine(12, 255, 0)]))
 
 
+def clap_seeds():
+    """Scripts in the layout clap_fuzz.cpp reads: rate, block range, then steps (a byte
+    below 24 loads a state, below 40 flushes, otherwise a block)."""
+    def u16(v):
+        return struct.pack("<H", v)
+
+    def value_event(time_step, table_index, value_byte):
+        # kind 0: in order, core namespace, a value; table row; "one of the list" values
+        return bytes([0, time_step, table_index, 1, value_byte])
+
+    def block(frames, layout, events, samples):
+        out = bytes([200]) + u16(frames) + bytes([layout])
+        out += b"".join(bytes([0, s]) for s in samples)
+        out += bytes([len(events)]) + b"".join(events)
+        return out
+
+    tone = [(i * 37) % 200 for i in range(2 * 64)]
+    write("clap", "two-channel-blocks",
+          bytes([3]) + u16(255)
+          + block(64, 2, [value_event(0, 8, 1), value_event(10, 15, 4)], tone)
+          + block(64, 2, [value_event(5, 7, 1)], tone)
+          + block(64, 2, [], tone))
+    write("clap", "mono-in-place-and-flush",
+          bytes([2]) + u16(127)
+          + block(64, 0x11, [value_event(3, 12, 1)], tone)
+          + bytes([30, 1]) + value_event(0, 7, 0)
+          + block(64, 0x11, [], tone))
+    write("clap", "state-load-and-64-bit",
+          bytes([4]) + u16(63)
+          + bytes([5]) + bytes([0, 0] * 8) + bytes([1, 7])
+          + block(32, 0x0e, [], tone[:64]))
+
+
 if __name__ == "__main__":
     state_seeds()
     process_seeds()
+    clap_seeds()

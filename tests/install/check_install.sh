@@ -6,11 +6,12 @@
 #     build's,
 #   - lilv finds the LV2 plug-in in ~/.lv2 and lv2info describes it with its UI, its ports
 #     and the factory presets of the table,
+#   - our CLAP host loads the CLAP module from ~/.clap and renders through it,
 #   - the standalone application, where the build makes one, runs from ~/.local/bin and
 #     finds its picture in ~/.local/share/brakmoor2.3, with its desktop entry and icon,
 # and an incomplete bundle in the build stops the install with an error instead of
 # landing in the user's folders.
-#   check_install.sh BUILD_DIR BRAKHOST PRESET_DIR PRESET_TABLE WORK_DIR
+#   check_install.sh BUILD_DIR BRAKHOST PRESET_DIR PRESET_TABLE WORK_DIR [CLAPRENDER]
 set -euo pipefail
 
 build="$(realpath "$1")"
@@ -18,6 +19,7 @@ brakhost=$2
 preset_dir=$3
 preset_table=$4
 work=$5
+claprender=${6:-}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 uri=https://orvane-audio.example/plugins/brakmoor2_3
 
@@ -52,6 +54,12 @@ grep -q "Brakmoor2_3_ui.so" <<<"$lv2_info" || fail "lv2info shows no UI of the i
 bash "$here/../lv2/check_lv2info.sh" "$lv2/Brakmoor2_3.lv2" "$uri" "$preset_table" ||
 	fail "lv2info's ports or presets of the installed bundle"
 echo "LV2: $uri found in $lv2"
+
+if [ -n "$claprender" ]; then
+	clap="$home/.clap/Brakmoor2_3.clap"
+	clap_output=$("$claprender" inside "$clap" 2>&1) || fail "our CLAP host cannot run $clap: $clap_output"
+	echo "CLAP: $clap runs"
+fi
 
 if [ -x "$build/standalone/brakmoor2.3" ]; then
 	app="$home/.local/bin/brakmoor2.3"

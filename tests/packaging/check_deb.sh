@@ -12,6 +12,8 @@
 #     audio category), icon and manual page;
 #   - lintian reports no error and no warning (its informational notes are shown).
 #   check_deb.sh PACKAGE.deb PACKAGE_NAME PRESET_DIR [LV2_BUNDLE_NAME]
+# With BRAK_DEB_CLAP set, the CLAP module and its resources folder must be under
+# /usr/lib/clap too, and its libraries are checked with the others.
 set -euo pipefail
 
 deb=$1
@@ -29,6 +31,8 @@ doc=usr/share/doc/$package
 presets="usr/share/vst3/presets/Orvane Audio/Brakmoor 2.3"
 lv2=
 [ -z "$lv2_name" ] || lv2=usr/lib/lv2/$lv2_name
+clap=
+[ -z "${BRAK_DEB_CLAP:-}" ] || clap=usr/lib/clap
 standalone=${BRAK_DEB_STANDALONE:-}
 icons=usr/share/icons/hicolor/128x128/apps
 standalone_files=(usr/bin/brakmoor2.3 usr/share/brakmoor2.3/background.png
@@ -58,6 +62,9 @@ while read -r mode owner size date time name; do
 		"$presets" | "$presets"/*.vstpreset) ;;
 		"$bundle" | "$bundle"/* | "$doc" | "$doc"/*) ;;
 		usr/lib/lv2 | "$lv2" | "$lv2"/*) [ -n "$lv2" ] || fail "unexpected entry /$name" ;;
+		usr/lib/clap | usr/lib/clap/Brakmoor2_3.clap | usr/lib/clap/Brakmoor2_3.resources | \
+			usr/lib/clap/Brakmoor2_3.resources/background.png)
+			[ -n "$clap" ] || fail "unexpected entry /$name" ;;
 		usr/bin | usr/bin/brakmoor2.3 | usr/share/brakmoor2.3 | usr/share/brakmoor2.3/background.png | \
 			usr/share/applications | usr/share/applications/brakmoor2.3.desktop | \
 			usr/share/icons | usr/share/icons/hicolor | usr/share/icons/hicolor/128x128 | \
@@ -74,6 +81,7 @@ for expected in "$bundle/Contents/x86_64-linux/Brakmoor2_3.so" \
 	"$bundle/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/background.png" \
 	"$doc/copyright" "$doc/changelog.gz" \
 	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/presets.ttl" "$lv2/Brakmoor2_3.so"} \
+	${clap:+"$clap/Brakmoor2_3.clap" "$clap/Brakmoor2_3.resources/background.png"} \
 	${standalone:+"${standalone_files[@]}"}; do
 	grep -qxF "./$expected" <<<"$names" || fail "/$expected is missing"
 done
@@ -103,6 +111,11 @@ if [ -n "$lv2" ]; then
 		needed_lv2="$needed_lv2 $(objdump -p "$work/root/$lv2/Brakmoor2_3_ui.so" | awk '$1 == "NEEDED" { print $2 }')"
 	fi
 	needed=$(printf '%s\n' $needed $needed_lv2 | LC_ALL=C sort -u)
+fi
+if [ -n "$clap" ]; then
+	needed_clap=$(objdump -p "$work/root/$clap/Brakmoor2_3.clap" | awk '$1 == "NEEDED" { print $2 }')
+	[ -n "$needed_clap" ] || fail "the CLAP module names no library"
+	needed=$(printf '%s\n' $needed $needed_clap | LC_ALL=C sort -u)
 fi
 if [ -n "$standalone" ]; then
 	needed_app=$(objdump -p "$work/root/usr/bin/brakmoor2.3" | awk '$1 == "NEEDED" { print $2 }')

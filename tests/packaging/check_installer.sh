@@ -8,7 +8,7 @@
 #      C:\Program Files\Common Files\VST3 and the factory presets in
 #      C:\ProgramData\VST3 Presets\Orvane Audio\Brakmoor 2.3, byte for byte the zip's,
 #      and Apps & features has its entry (name, publisher, version, size, uninstall
-#      commands);
+#      commands); the CLAP module, when the zip carries it, in Common Files\CLAP, the zip's;
 #   3. the SDK's validator (its Windows build) passes on the installed bundle;
 #   4. the entry's QuietUninstallString, run as a deployment tool runs it: bundle, entry
 #      and our files are gone, and Program Files and ProgramData are again exactly as
@@ -93,6 +93,11 @@ diff -r "$work/zip/$presets_below" "$drive_c/ProgramData/$presets_below" ||
 	fail "the installed presets differ from the zip's"
 [ -f "$work/zip/INSTALL.txt" ] && grep -q 'C:\\ProgramData\\VST3 Presets' "$work/zip/INSTALL.txt" ||
 	fail "the zip's INSTALL.txt does not say where the presets go"
+clap_module="$program_files/Common Files/CLAP/Brakmoor2_3.clap"
+if [ -f "$work/zip/Brakmoor2_3.clap" ]; then
+	cmp "$work/zip/Brakmoor2_3.clap" "$clap_module" ||
+		fail "the installed CLAP module differs from the zip's (or is missing)"
+fi
 
 # The entry as reg.exe shows it: "    Name    REG_TYPE    Value" lines.
 query() { "$wine" reg query "$uninstall_key" 2>/dev/null | tr -d '\r'; }
@@ -133,6 +138,7 @@ status=0
 settle
 [ "$status" -eq 0 ] || fail "the uninstaller exited with $status"
 [ ! -e "$bundle" ] || fail "the bundle is still there after the uninstall"
+[ ! -e "$clap_module" ] || fail "the CLAP module is still there after the uninstall"
 if query >/dev/null; then fail "the uninstall entry is still there"; fi
 snapshot >"$work/after.txt"
 diff -u "$work/before.txt" "$work/after.txt" ||

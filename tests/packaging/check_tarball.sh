@@ -12,7 +12,10 @@
 # too, with its UI, the note's commands must put it into ~/.lv2 (where lilv finds it) and
 # take it away. With BRAK_TARBALL_PRESETS set to the folder of the build's factory presets,
 # presets/ must hold exactly those files, byte for byte, and the note's commands must put
-# them into ~/.vst3/presets/<company>/<plug-in>/ and take them away. With
+# them into ~/.vst3/presets/<company>/<plug-in>/ and take them away.
+# With BRAK_TARBALL_CLAP_LOADER set to a command that loads a CLAP module given last (our
+# CLAP host's render of the table), the tarball must carry the CLAP module and its
+# resources, and the note's commands must put them into ~/.clap and take them away. With
 # BRAK_TARBALL_STANDALONE=1, standalone/ must hold the JACK application (a program, mode
 # 755) with its picture beside it, its desktop entry and icon, and the note must name it.
 set -euo pipefail
@@ -27,6 +30,9 @@ top=$(basename "$tarball" .tar.gz)
 lv2_name=${BRAK_TARBALL_LV2_BUNDLE:-}
 preset_dir=${BRAK_TARBALL_PRESETS:-}
 installed_presets="$work/home/.vst3/presets/Orvane Audio/Brakmoor 2.3"
+clap_loader=${BRAK_TARBALL_CLAP_LOADER:-}
+clap_files=
+[ -z "$clap_loader" ] || clap_files="Brakmoor2_3.clap Brakmoor2_3.resources/background.png"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -47,7 +53,8 @@ for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
 	${lv2_name:+"$lv2_name/manifest.ttl" "$lv2_name/Brakmoor2_3.ttl" "$lv2_name/Brakmoor2_3.so"} \
 	${lv2_name:+"$lv2_name/presets.ttl" "$lv2_name/Brakmoor2_3_ui.so" "$lv2_name/background.png"} \
 	${BRAK_TARBALL_STANDALONE:+standalone/brakmoor2.3 standalone/background.png} \
-	${BRAK_TARBALL_STANDALONE:+standalone/brakmoor2.3.desktop standalone/brakmoor2.3.png}; do
+	${BRAK_TARBALL_STANDALONE:+standalone/brakmoor2.3.desktop standalone/brakmoor2.3.png} \
+	$clap_files; do
 	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
 done
 
@@ -95,6 +102,15 @@ if [ -n "$lv2_name" ]; then
 		fail "the install note's commands did not put the LV2 bundle in ~/.lv2"
 	fi
 fi
+if [ -n "$clap_loader" ]; then
+	installed_clap="$work/home/.clap/Brakmoor2_3.clap"
+	if [ -f "$installed_clap" ] && [ -f "$work/home/.clap/Brakmoor2_3.resources/background.png" ]; then
+		clap_info=$($clap_loader "$installed_clap" 2>&1) ||
+			fail "$clap_loader cannot load $installed_clap: $clap_info"
+	else
+		fail "the install note's commands did not put the CLAP module and its resources in ~/.clap"
+	fi
+fi
 if [ -n "$preset_dir" ]; then
 	shipped=$(cd "$work/$top/presets" 2>/dev/null && ls | LC_ALL=C sort)
 	expected=$(cd "$preset_dir" && ls -- *.vstpreset | LC_ALL=C sort)
@@ -109,6 +125,10 @@ fi
 (cd "$work" && HOME="$work/home" bash -euc "$remove_commands")
 [ -z "$preset_dir" ] || [ ! -e "$installed_presets" ] ||
 	fail "the install note's removal command left $installed_presets"
+[ -z "$clap_loader" ] || [ ! -e "$work/home/.clap/Brakmoor2_3.clap" ] ||
+	fail "the install note's removal command left ~/.clap/Brakmoor2_3.clap"
+[ -z "$clap_loader" ] || [ ! -e "$work/home/.clap/Brakmoor2_3.resources" ] ||
+	fail "the install note's removal command left ~/.clap/Brakmoor2_3.resources"
 [ ! -e "$installed" ] || fail "the install note's removal command left $installed"
 [ -z "$lv2_name" ] || [ ! -e "$installed_lv2" ] ||
 	fail "the install note's removal command left $installed_lv2"

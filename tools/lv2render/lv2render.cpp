@@ -29,6 +29,7 @@
 #include "lv2preset.h"
 #include "hostlib/audiofile.h"
 #include "rendertable/rendercases.h"
+#include "rendertable/metercompare.h"
 #include "rendertable/renderfile.h"
 #include "hostlib/hosterror.h"
 #include "parameters/parametertable.h"
@@ -110,42 +111,6 @@ int render (const std::string& bundleDir, const std::string& outPath, const std:
 	if (!out.flush () || (meterOut.is_open () && !meterOut.flush ()))
 		throw HostError ("cannot write the render");
 	return 0;
-}
-
-int compareMeters (const std::string& vst3Path, const std::string& lv2Path,
-                   const std::vector<RenderCase>& table)
-{
-	const auto vst3 = readMeters (vst3Path, table);
-	const auto lv2 = readMeters (lv2Path, table);
-	bool allEqual = true;
-	for (size_t i = 0; i < vst3.size (); ++i)
-	{
-		size_t differing = 0;
-		double worst = 0.0;
-		const bool sameLength = vst3[i].size () == lv2[i].size ();
-		for (size_t k = 0; sameLength && k < vst3[i].size (); ++k)
-			for (size_t m = 0; m < kRenderMeterIds.size (); ++m)
-			{
-				// a meter's plain value, as the controller shows it and the LV2 port carries it
-				const ParameterSpec& spec = *findParameter (kRenderMeterIds[m]);
-				const float expected = float (normalizedToPlain (spec, double (vst3[i][k][m])));
-				const float actual = lv2[i][k][m];
-				if (std::memcmp (&expected, &actual, sizeof (float)) != 0)
-				{
-					++differing;
-					worst = std::fmax (worst, std::fabs (double (expected) - double (actual)));
-				}
-			}
-		const bool equal = sameLength && differing == 0;
-		std::printf ("%-26s meters %s", table[i].name,
-		             !sameLength ? "DIFFERENT block count" : equal ? "equal" : "DIFFERENT");
-		if (sameLength && !equal)
-			std::printf (" (%zu values, largest difference %.3g)", differing, worst);
-		std::printf ("\n");
-		allEqual = allEqual && equal;
-	}
-	std::printf ("all %zu cases: meters %s\n", vst3.size (), allEqual ? "equal" : "NOT equal");
-	return allEqual ? 0 : 1;
 }
 
 int listPresetLines (const std::string& bundleDir)
@@ -241,7 +206,7 @@ int main (int argc, char* argv[])
 		if (!args.empty () && args[0] == "render" && (args.size () == 3 || args.size () == 4))
 			return render (args[1], args[2], args.size () == 4 ? args[3] : "", blockSize, table);
 		if (!args.empty () && args[0] == "compare-meters" && args.size () == 3)
-			return compareMeters (args[1], args[2], table);
+			return comparePlainMeters (args[1], args[2], table);
 		std::cerr << "usage: brak_lv2render render BUNDLE_DIR OUT [METERS] [--block N] [--automation]\n"
 		             "       brak_lv2render compare-meters VST3_METERS LV2_METERS [--automation]\n"
 		             "       brak_lv2render presets BUNDLE_DIR\n"
