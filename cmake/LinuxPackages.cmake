@@ -1,7 +1,7 @@
 # The Linux downloads, both of the bundles as shipped (the modules without their debugging
-# information) and the factory presets: the Debian package, for /usr/lib/vst3, /usr/lib/lv2,
-# /usr/lib/clap and /usr/share/vst3/presets, and the tarball, for installing by hand into
-# ~/.vst3, ~/.lv2 and ~/.clap. The LV2 bundle comes with the builds that
+# information), the standalone application and the factory presets: the Debian package, for
+# /usr/lib/vst3, /usr/lib/lv2, /usr/lib/clap, /usr/bin and /usr/share/vst3/presets, and the
+# tarball, for installing by hand into ~/.vst3, ~/.lv2 and ~/.clap. The LV2 bundle comes with the builds that
 # make it (native ones). Written to packages/ in the build folder, where scripts/package.sh
 # collects them into dist/. Their names carry the project version, the tarball's also the
 # processor. A cross build (arm64) makes the tarball alone: the package's checks install
@@ -96,14 +96,38 @@ if(_shipped_lv2)
   set(_lv2_option --lv2 ${_shipped_lv2})
 endif()
 
+# The standalone application as shipped, where the build makes one: the program stripped,
+# with the editor's picture, its desktop entry, icon and manual page
+# (resource/standalone/).
+set(_standalone_option)
+set(_shipped_standalone_stamp)
+if(TARGET brak_standalone_app)
+  set(_shipped_standalone ${_work}/standalone)
+  set(_shipped_standalone_stamp ${_work}/standalone.stamp)
+  file(GLOB _standalone_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resource/standalone/*)
+  add_custom_command(OUTPUT ${_shipped_standalone_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped_standalone}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_shipped_standalone}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:brak_standalone_app>
+            ${PROJECT_SOURCE_DIR}/resource/bundle/background.png ${_standalone_resources}
+            ${_shipped_standalone}
+    COMMAND ${CMAKE_STRIP} --strip-unneeded --remove-section=.comment --remove-section=.note
+            ${_shipped_standalone}/$<TARGET_FILE_NAME:brak_standalone_app>
+    COMMAND ${CMAKE_COMMAND} -E touch ${_shipped_standalone_stamp}
+    DEPENDS brak_standalone_app $<TARGET_FILE:brak_standalone_app> ${_standalone_resources}
+    COMMENT "Stripping the shipped standalone application"
+    VERBATIM)
+  set(_standalone_option --standalone ${_shipped_standalone})
+endif()
+
 if(BRAK_DEB_FILE)
   add_custom_command(OUTPUT ${BRAK_DEB_FILE}
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
             bash ${_packaging}/debian/make-deb.sh ${_shipped} ${BRAK_DEB_PACKAGE} ${PROJECT_VERSION}
             ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES} ${_work}/deb ${BRAK_DEB_FILE}
-            ${_lv2_option} ${_clap_option} --presets ${BRAK_PRESET_DIR}
-    DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${BRAK_FACTORY_PRESET_FILES}
-            ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
+            ${_lv2_option} ${_clap_option} ${_standalone_option} --presets ${BRAK_PRESET_DIR}
+    DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${_shipped_standalone_stamp}
+            ${BRAK_FACTORY_PRESET_FILES} ${_packaging}/debian/make-deb.sh ${_packaging}/debian/control.in
             ${_packaging}/debian/changelog ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
     COMMENT "Packing ${BRAK_DEB_FILE}"
     VERBATIM)
@@ -113,9 +137,9 @@ add_custom_command(OUTPUT ${BRAK_TARBALL_FILE}
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${BRAK_SOURCE_DATE_EPOCH}
           bash ${_packaging}/linux/make-tarball.sh ${_shipped} ${BRAK_ARCH_DIR} ${_packaging}/eula.txt
           ${BRAK_THIRD_PARTY_NOTICES} ${_work}/tarball ${BRAK_TARBALL_FILE}
-          ${_lv2_option} ${_clap_option} --presets ${BRAK_PRESET_DIR}
-  DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${BRAK_FACTORY_PRESET_FILES}
-          ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
+          ${_lv2_option} ${_clap_option} ${_standalone_option} --presets ${BRAK_PRESET_DIR}
+  DEPENDS ${_shipped_stamp} ${_shipped_lv2_stamp} ${_shipped_clap_stamp} ${_shipped_standalone_stamp}
+          ${BRAK_FACTORY_PRESET_FILES} ${_packaging}/linux/make-tarball.sh ${_packaging}/linux/INSTALL.txt
           ${_packaging}/eula.txt ${BRAK_THIRD_PARTY_NOTICES}
   COMMENT "Packing ${BRAK_TARBALL_FILE}"
   VERBATIM)

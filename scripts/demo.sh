@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the plug-in in every format, installs it (~/.vst3 with the
-# factory presets, ~/.lv2, ~/.clap) and runs the demo clip through the installed VST 3 bundle with
+# factory presets, ~/.lv2, ~/.clap, the standalone application in ~/.local/bin) and runs the demo clip through the installed VST 3 bundle with
 # our command-line host.
 #   bash scripts/demo.sh
 # BRAK_BUILD_DIR chooses another build folder (default: build/ in the repository).
@@ -36,6 +36,13 @@ echo "demo: installed LV2    $lv2_bundle"
 clap="$HOME/.clap/Brakmoor2_3.clap"
 "$build/tools/brak_claprender" inside "$clap" >/dev/null
 echo "demo: installed CLAP   $clap"
+# The standalone JACK application, where the build makes one (JACK's development files
+# present): it runs from ~/.local/bin.
+app="$HOME/.local/bin/brakmoor2.3"
+if [ -x "$app" ]; then
+  "$app" --version >/dev/null
+  echo "demo: installed app    $app (a JACK client: brakmoor2.3 --help)"
+fi
 
 # A clearly audible setting: firm compression with make-up, some saturation and a touch
 # of overdrive above the drive filter.

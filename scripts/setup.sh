@@ -33,6 +33,8 @@ packages=(
   # the CLAP build's third-party scan: Qtractor's plug-in scanner (qtractor_plugin_scan);
   # another vendor's compressor in CLAP, VST 3 and LV2 for brak_clapbench --zam
   qtractor zam-plugins
+  # the standalone application: a JACK client (its checks run it on a dummy jackd2 server)
+  libjack-jackd2-dev
   # the Debian package: dpkg-shlibdeps and dpkg-parsechangelog build it, lintian checks it
   dpkg-dev lintian
 )
@@ -63,7 +65,7 @@ if [ "$want_arm64" = yes ]; then
     libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev
     libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-keysyms1-dev
     libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libwayland-dev
-    liblilv-dev)
+    liblilv-dev libjack-jackd2-dev)
   for p in "${arm64_libraries[@]}"; do
     packages+=("$p:arm64")
   done

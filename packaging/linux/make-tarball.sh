@@ -3,11 +3,14 @@
 # release, holding the bundles, the factory presets, the install note, the licence and the
 # notices.
 #   make-tarball.sh BUNDLE ARCH_DIR EULA NOTICES WORK_DIR OUTPUT.tar.gz [--lv2 LV2_BUNDLE]
-#                   [--clap CLAP_DIR] [--presets PRESET_DIR]
+#                   [--clap CLAP_DIR] [--standalone STANDALONE_DIR] [--presets PRESET_DIR]
 # ARCH_DIR is the bundle's module folder (x86_64-linux, aarch64-linux); the install note
 # names its processor. LV2_BUNDLE, the LV2 build as shipped, goes beside the VST 3 bundle,
 # and the note's lines marked @LV2@ with it (without it, they are left out). The factory
 # presets (PRESET_DIR/*.vstpreset) go to presets/, and the note's @PRESETS@ lines with them.
+# STANDALONE_DIR, the JACK application as shipped, goes to standalone/ (the program with its
+# picture beside it, where it looks first, the desktop entry, icon and manual page), and the
+# note's @STANDALONE@ lines with it.
 # The folder inside is named as the tarball (which carries the version).
 # CLAP_DIR (--clap), the folder of the CLAP module as shipped and its resources: both go
 # beside the bundles, and the note's lines marked @CLAP@ with them.
@@ -24,11 +27,13 @@ output=$6
 shift 6
 lv2_bundle=
 clap_dir=
+standalone_dir=
 preset_dir=
 while [ "$#" -gt 0 ]; do
 	case "$1" in
 		--lv2) lv2_bundle=$2 ;;
 		--clap) clap_dir=$2 ;;
+		--standalone) standalone_dir=$2 ;;
 		--presets) preset_dir=$2 ;;
 		*) echo "make-tarball: unknown option $1" >&2; exit 2 ;;
 	esac
@@ -51,6 +56,12 @@ if [ -n "$clap_dir" ]; then
 	cp -R "$clap_dir"/. "$work/$top/"
 	clap_lines='s/^@CLAP@//'
 fi
+standalone_lines='/^@STANDALONE@/d'
+if [ -n "$standalone_dir" ]; then
+	mkdir -p "$work/$top/standalone"
+	cp "$standalone_dir"/* "$work/$top/standalone/"
+	standalone_lines='s/^@STANDALONE@//'
+fi
 preset_lines='/^@PRESETS@/d'
 if [ -n "$preset_dir" ]; then
 	mkdir -p "$work/$top/presets"
@@ -63,12 +74,13 @@ title="Brakmoor 2.3 for Linux ($processor), by Orvane Audio"
 {
 	printf '%s\n' "$title"
 	printf '%*s\n' "${#title}" '' | tr ' ' '='
-	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$clap_lines" -e "$preset_lines"
+	tail -n +3 "$here/INSTALL.txt" | sed -e "$lv2_lines" -e "$clap_lines" -e "$standalone_lines" -e "$preset_lines"
 } >"$work/$top/INSTALL.txt"
 cp "$eula" "$work/$top/LICENCE.txt"
 cp "$notices" "$work/$top/THIRD-PARTY-NOTICES.txt"
 find "$work/$top" -type d -exec chmod 0755 {} +
 find "$work/$top" -type f -exec chmod 0644 {} +
+[ -z "$standalone_dir" ] || chmod 0755 "$work/$top/standalone/brakmoor2.3"
 
 mtime=()
 [ -n "${SOURCE_DATE_EPOCH:-}" ] && mtime=(--mtime="@$SOURCE_DATE_EPOCH")

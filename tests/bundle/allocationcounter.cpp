@@ -13,10 +13,15 @@
 namespace {
 std::atomic<bool> counting {false};
 std::atomic<size_t> allocations {0};
+// Set with the thread below: count only that thread's allocations.
+std::atomic<bool> oneThread {false};
+std::atomic<pthread_t> countedThread {};
 
 inline void count ()
 {
-	if (counting.load (std::memory_order_relaxed))
+	if (counting.load (std::memory_order_relaxed) &&
+	    (!oneThread.load (std::memory_order_relaxed) ||
+	     pthread_equal (pthread_self (), countedThread.load (std::memory_order_relaxed))))
 		allocations.fetch_add (1, std::memory_order_relaxed);
 }
 } // namespace
@@ -30,6 +35,15 @@ bool available () { return BRAK_COUNT_ALLOCATIONS != 0; }
 void start ()
 {
 	allocations.store (0);
+	oneThread.store (false);
+	counting.store (true);
+}
+
+void startOnThread (pthread_t thread)
+{
+	allocations.store (0);
+	countedThread.store (thread);
+	oneThread.store (true);
 	counting.store (true);
 }
 

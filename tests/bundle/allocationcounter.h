@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <pthread.h>
 
 namespace BrakCompressorProVST {
 namespace BundleTesting {
@@ -14,6 +15,9 @@ namespace AllocationCounter {
 // False in sanitizer builds, whose own allocator must not be replaced.
 bool available ();
 void start ();
+// As start, counting only the allocations made on `thread`: a real-time thread of a
+// library's own (a JACK client's process thread) among others that may allocate.
+void startOnThread (pthread_t thread);
 // The number of allocations since start.
 size_t stop ();
 

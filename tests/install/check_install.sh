@@ -7,6 +7,8 @@
 #   - lilv finds the LV2 plug-in in ~/.lv2 and lv2info describes it with its UI, its ports
 #     and the factory presets of the table,
 #   - our CLAP host loads the CLAP module from ~/.clap and renders through it,
+#   - the standalone application, where the build makes one, runs from ~/.local/bin and
+#     finds its picture in ~/.local/share/brakmoor2.3, with its desktop entry and icon,
 # and an incomplete bundle in the build stops the install with an error instead of
 # landing in the user's folders.
 #   check_install.sh BUILD_DIR BRAKHOST PRESET_DIR PRESET_TABLE WORK_DIR [CLAPRENDER]
@@ -57,6 +59,17 @@ if [ -n "$claprender" ]; then
 	clap="$home/.clap/Brakmoor2_3.clap"
 	clap_output=$("$claprender" inside "$clap" 2>&1) || fail "our CLAP host cannot run $clap: $clap_output"
 	echo "CLAP: $clap runs"
+fi
+
+if [ -x "$build/standalone/brakmoor2.3" ]; then
+	app="$home/.local/bin/brakmoor2.3"
+	version=$("$app" --version 2>&1) || fail "$app does not run: $version"
+	grep -q "^Brakmoor 2.3 " <<<"$version" || fail "$app --version says: $version"
+	for file in share/brakmoor2.3/background.png share/applications/brakmoor2.3.desktop \
+		share/icons/hicolor/128x128/apps/brakmoor2.3.png; do
+		[ -f "$home/.local/$file" ] || fail "~/.local/$file is not installed"
+	done
+	echo "standalone: $app runs ($version)"
 fi
 
 # An incomplete bundle: the LV2 bundle's own install rules, pointed at a copy of the bundle

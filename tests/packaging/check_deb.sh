@@ -7,6 +7,9 @@
 #   - it takes the place of the package's earlier name (Provides, Replaces, Breaks);
 #   - its Depends names the package of every library the modules link (the list comes
 #     from dpkg-shlibdeps; this checks it against the modules, library by library);
+#   - with BRAK_DEB_STANDALONE=1, the JACK application: /usr/bin/brakmoor2.3 (a program,
+#     mode 755), its picture in /usr/share/brakmoor2.3, its desktop entry (in the menu's
+#     audio category), icon and manual page;
 #   - lintian reports no error and no warning (its informational notes are shown).
 #   check_deb.sh PACKAGE.deb PACKAGE_NAME PRESET_DIR [LV2_BUNDLE_NAME]
 # With BRAK_DEB_CLAP set, the CLAP module and its resources folder must be under
@@ -30,6 +33,11 @@ lv2=
 [ -z "$lv2_name" ] || lv2=usr/lib/lv2/$lv2_name
 clap=
 [ -z "${BRAK_DEB_CLAP:-}" ] || clap=usr/lib/clap
+standalone=${BRAK_DEB_STANDALONE:-}
+icons=usr/share/icons/hicolor/128x128/apps
+standalone_files=(usr/bin/brakmoor2.3 usr/share/brakmoor2.3/background.png
+	usr/share/applications/brakmoor2.3.desktop "$icons/brakmoor2.3.png"
+	usr/share/man/man1/brakmoor2.3.1.gz)
 
 # Fields.
 old_name=brakmoor2.3-vst3
@@ -57,6 +65,14 @@ while read -r mode owner size date time name; do
 		usr/lib/clap | usr/lib/clap/Brakmoor2_3.clap | usr/lib/clap/Brakmoor2_3.resources | \
 			usr/lib/clap/Brakmoor2_3.resources/background.png)
 			[ -n "$clap" ] || fail "unexpected entry /$name" ;;
+		usr/bin | usr/bin/brakmoor2.3 | usr/share/brakmoor2.3 | usr/share/brakmoor2.3/background.png | \
+			usr/share/applications | usr/share/applications/brakmoor2.3.desktop | \
+			usr/share/icons | usr/share/icons/hicolor | usr/share/icons/hicolor/128x128 | \
+			"$icons" | "$icons/brakmoor2.3.png" | usr/share/man | usr/share/man/man1 | \
+			usr/share/man/man1/brakmoor2.3.1.gz)
+			[ -n "$standalone" ] || fail "unexpected entry /$name"
+			[ "$name" != usr/bin/brakmoor2.3 ] || [ "$mode" = -rwxr-xr-x ] ||
+				fail "/$name has mode $mode, not -rwxr-xr-x" ;;
 		*) fail "unexpected entry /$name" ;;
 	esac
 done <<<"$contents"
@@ -65,7 +81,8 @@ for expected in "$bundle/Contents/x86_64-linux/Brakmoor2_3.so" \
 	"$bundle/Contents/Resources/moduleinfo.json" "$bundle/Contents/Resources/background.png" \
 	"$doc/copyright" "$doc/changelog.gz" \
 	${lv2:+"$lv2/manifest.ttl" "$lv2/Brakmoor2_3.ttl" "$lv2/presets.ttl" "$lv2/Brakmoor2_3.so"} \
-	${clap:+"$clap/Brakmoor2_3.clap" "$clap/Brakmoor2_3.resources/background.png"}; do
+	${clap:+"$clap/Brakmoor2_3.clap" "$clap/Brakmoor2_3.resources/background.png"} \
+	${standalone:+"${standalone_files[@]}"}; do
 	grep -qxF "./$expected" <<<"$names" || fail "/$expected is missing"
 done
 
@@ -99,6 +116,17 @@ if [ -n "$clap" ]; then
 	needed_clap=$(objdump -p "$work/root/$clap/Brakmoor2_3.clap" | awk '$1 == "NEEDED" { print $2 }')
 	[ -n "$needed_clap" ] || fail "the CLAP module names no library"
 	needed=$(printf '%s\n' $needed $needed_clap | LC_ALL=C sort -u)
+fi
+if [ -n "$standalone" ]; then
+	needed_app=$(objdump -p "$work/root/usr/bin/brakmoor2.3" | awk '$1 == "NEEDED" { print $2 }')
+	grep -qx "libjack.so.0" <<<"$needed_app" || fail "the application does not link libjack.so.0"
+	needed=$(printf '%s\n' $needed $needed_app | LC_ALL=C sort -u)
+	desktop=$work/root/usr/share/applications/brakmoor2.3.desktop
+	grep -qx "Exec=brakmoor2.3" "$desktop" && grep -q "^Categories=.*Audio;" "$desktop" ||
+		fail "the desktop entry does not start brakmoor2.3 from the audio menu"
+	if command -v desktop-file-validate >/dev/null; then
+		desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the desktop entry"
+	fi
 fi
 for library in $needed; do
 	# The amd64 library: the one in the multiarch folder (not a 32-bit copy elsewhere).

@@ -15,7 +15,9 @@
 # them into ~/.vst3/presets/<company>/<plug-in>/ and take them away.
 # With BRAK_TARBALL_CLAP_LOADER set to a command that loads a CLAP module given last (our
 # CLAP host's render of the table), the tarball must carry the CLAP module and its
-# resources, and the note's commands must put them into ~/.clap and take them away.
+# resources, and the note's commands must put them into ~/.clap and take them away. With
+# BRAK_TARBALL_STANDALONE=1, standalone/ must hold the JACK application (a program, mode
+# 755) with its picture beside it, its desktop entry and icon, and the note must name it.
 set -euo pipefail
 
 tarball="$(realpath "$1")"
@@ -50,6 +52,8 @@ for expected in INSTALL.txt LICENCE.txt THIRD-PARTY-NOTICES.txt \
 	"$bundle_name/Contents/Resources/background.png" \
 	${lv2_name:+"$lv2_name/manifest.ttl" "$lv2_name/Brakmoor2_3.ttl" "$lv2_name/Brakmoor2_3.so"} \
 	${lv2_name:+"$lv2_name/presets.ttl" "$lv2_name/Brakmoor2_3_ui.so" "$lv2_name/background.png"} \
+	${BRAK_TARBALL_STANDALONE:+standalone/brakmoor2.3 standalone/background.png} \
+	${BRAK_TARBALL_STANDALONE:+standalone/brakmoor2.3.desktop standalone/brakmoor2.3.png} \
 	$clap_files; do
 	grep -qE " $top/$expected\$" <<<"$listing" || fail "$top/$expected is missing"
 done
@@ -58,6 +62,13 @@ rm -rf "$work"
 mkdir -p "$work/home"
 tar -xzf "$tarball" -C "$work"
 note="$work/$top/INSTALL.txt"
+if [ -n "${BRAK_TARBALL_STANDALONE:-}" ]; then
+	grep -qE "^-rwxr-xr-x .* $top/standalone/brakmoor2.3\$" <<<"$listing" ||
+		fail "standalone/brakmoor2.3 is not a program of mode 755"
+	grep -q "standalone/brakmoor2.3" "$note" || fail "the install note does not name the application"
+elif grep -q "@STANDALONE@\|standalone/" "$note"; then
+	fail "the install note names an application the tarball does not carry"
+fi
 
 # The note's commands: the indented lines of its "For you alone" block, and the removal
 # command after "To remove".

@@ -3,7 +3,8 @@
 # carries its own C++ runtime, so it needs no version of libstdc++ (GLIBCXX_, CXXABI_) or of
 # libgcc_s (GCC_) and neither library at all; of the C library it needs nothing newer than
 # glibc 2.34 (RHEL 9 and its rebuilds, Ubuntu 22.04, Debian 12 and later); and the shared
-# libraries it names are the C library's and those of the windowing and drawing stack.
+# libraries it names are the C library's and those of the windowing and drawing stack (and,
+# for the standalone application, the JACK client library).
 #
 # usage: check_runtime.sh OBJDUMP MODULE...
 set -eu
@@ -43,6 +44,8 @@ for module in "$@"; do
 			libX11*.so.* | libxcb*.so.* | libxkbcommon*.so.*) ;;
 			libcairo.so.* | libpango*.so.* | libfontconfig.so.* | libfreetype.so.*) ;;
 			libglib-2.0.so.* | libgobject-2.0.so.*) ;;
+			# the standalone application's client library (JACK's, or PipeWire's in its place)
+			libjack.so.*) ;;
 			*) fail "$module needs $library" ;;
 		esac
 	done
