@@ -105,10 +105,13 @@ awk -v m="$mean" -v f="$far" 'BEGIN { exit !(m < 1.0 && f < 0.005) }' ||
 	fail "window and snapshot differ: mean $mean, far off $far"
 
 # 2. a drag on INPUT GAIN (knob in 110, 246, 250, 386): 60 pixels up is +14.4 dB
-xdotool mousemove --window "$window" 180 316 sleep 0.2 mousedown 1 sleep 0.1 \
-	mousemove --window "$window" 180 296 sleep 0.1 mousemove --window "$window" 180 276 \
-	sleep 0.1 mousemove --window "$window" 180 256 sleep 0.2 mouseup 1
-sleep 1
+drag_input_gain() {
+	xdotool mousemove --window "$window" 180 316 sleep 0.2 mousedown 1 sleep 0.1 \
+		mousemove --window "$window" 180 296 sleep 0.1 mousemove --window "$window" 180 276 \
+		sleep 0.1 mousemove --window "$window" 180 256 sleep 0.2 mouseup 1
+	sleep 1
+}
+drag_input_gain
 # The port's value as jalv holds it, from its own state file: File, Save, a name, Return
 # (no window manager: the dialog is given the keyboard focus by hand). The chooser reads
 # its folder first and then takes the focus for its list; under load that takes longer,
@@ -129,6 +132,17 @@ save_state() {
 save_state 3 || save_state 6 || save_state 10 || fail "jalv saved no state"
 sleep 0.5
 gain=$(awk '/lv2:symbol "input_gain"/ { getline; print $2; exit }' "$work/state/state.ttl")
+# A drag that never reached the UI (seen once under a full parallel test run: the value still
+# the opening 0 dB) is made once more; a drag that arrived but moved the knob by another
+# amount still fails below.
+if [ "$gain" = "0.0" ]; then
+	echo "the drag did not arrive (input_gain 0.0 dB): dragging again"
+	rm -rf "$work/state"
+	drag_input_gain
+	save_state 3 || save_state 6 || save_state 10 || fail "jalv saved no state"
+	sleep 0.5
+	gain=$(awk '/lv2:symbol "input_gain"/ { getline; print $2; exit }' "$work/state/state.ttl")
+fi
 echo "input_gain saved by jalv after the drag: $gain dB"
 awk -v g="$gain" 'BEGIN { exit !(g != "" && g > 14.0 && g < 14.8) }' ||
 	fail "input_gain did not follow the drag (saved: $gain)"
