@@ -155,7 +155,7 @@ void JackClient::followSampleRate ()
 
 void JackClient::takeRemainingEdits ()
 {
-	edits.drain ([this] (const EditQueue::Edit& e) { core.setPlainValue (e.id, e.plain); });
+	edits.drain ([this] (const Edit& e) { core.setPlainValue (e.id, e.plain); });
 }
 
 const char* JackClient::actualName () const
@@ -222,7 +222,7 @@ int JackClient::process (jack_nframes_t frames) noexcept
 	}
 
 	// 3. the window's edits, then the block
-	edits.drain ([this] (const EditQueue::Edit& e) { core.setPlainValue (e.id, e.plain); });
+	edits.drain ([this] (const Edit& e) { core.setPlainValue (e.id, e.plain); });
 	const AudioBlock block {in, out, 2, static_cast<int32_t> (frames)};
 	MeterValues values;
 	if (core.process (block, values) == BlockOutcome::skipped)

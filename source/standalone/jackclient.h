@@ -60,7 +60,7 @@ public:
 	MeterValues latestMeters () const;
 
 	// A setting from the window, taken in by the core at the next period (main thread).
-	void edit (uint32_t id, double plain) noexcept { edits.push (id, plain); }
+	void edit (uint32_t id, double plain) noexcept { edits.push ({id, plain}); }
 	// After close(): the edits no period took, given to the core on this thread.
 	void takeRemainingEdits ();
 
