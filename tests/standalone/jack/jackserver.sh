@@ -27,9 +27,13 @@ wait_for() {
 }
 JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_AUDIO_RESERVATION
-# start_jack PERIOD: a server at 48 kHz with periods of PERIOD frames
+# start_jack PERIOD: a server at 48 kHz with periods of PERIOD frames. Its name is the same
+# on every run from the same work folder: a server stopped while a client is attached (as
+# the lifecycle check does) stays listed in JACK's server registry in /dev/shm, which has
+# room for eight, and only a server of the same name takes a dead one's place. With a name
+# per process, every run would use up one more.
 start_jack() {
-	JACK_DEFAULT_SERVER="brak-standalone-$$-$1"
+	JACK_DEFAULT_SERVER="brak-$(basename "$work")-$(printf %s "$work" | cksum | cut -d' ' -f1)-$1"
 	export JACK_DEFAULT_SERVER
 	jackd --no-realtime --sync --timeout 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$1" \
 		>"$work/jackd-$1.log" 2>&1 &
