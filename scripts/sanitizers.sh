@@ -2,8 +2,11 @@
 # Checking builds, each in a folder of its own next to the normal build:
 #   build-asan  the plug-in, brakhost and the whole test suite under AddressSanitizer and
 #               UndefinedBehaviorSanitizer, run by ctest
-#   build-tsan  the setState/process race test and a 60 s soak (brak_soak: instances on
-#               two audio threads, state restores, an editor on Xvfb) under ThreadSanitizer
+#   build-tsan  the setState/process race test, a 60 s soak (brak_soak: instances on
+#               two audio threads, state restores, an editor on Xvfb) and the standalone
+#               application's thread checks (a minute of edits into JACK's process thread,
+#               the window's drags, signals and the server going away) under
+#               ThreadSanitizer
 # Any report ends the program that made it with an error, so the run fails.
 #   bash scripts/sanitizers.sh
 # BRAK_ASAN_DIR and BRAK_TSAN_DIR choose other build folders. BRAK_VST3SDK_BUILD names an
@@ -38,3 +41,6 @@ cmake --build "$tsan" -j "$(nproc)" --target brak_staterace_test
 "$tsan/tests/brak_staterace_test"
 cmake --build "$tsan" -j "$(nproc)" --target Brakmoor2_3 brak_soak
 "$tsan/tools/brak_soak" "$tsan/VST3/Brakmoor2_3.vst3" --seconds 60 --editor
+cmake --build "$tsan" -j "$(nproc)" --target brak_standalone_app brak_standalone_tests \
+  brak_jackplayrecord brak_standalone_wavcompare brakhost brak_pngcompare brak_presets
+ctest --test-dir "$tsan" --output-on-failure -R '^(RealTime\.|standalone_(lifecycle|window)$)'

@@ -2,7 +2,9 @@
 // periods of 64 (live use), the window's edits arriving every period (every setting, the
 // switches flipping, Oversample stepping through its choices so that the oversamplers
 // restart, and NaN, infinite and out-of-range values), for a minute of periods; every
-// allocation on JACK's process thread is counted.
+// allocation on JACK's process thread is counted. In the sanitizer builds, whose allocator
+// is not replaced, nothing is counted, but the same minute runs: there it is the race
+// check of the edits' path from the window's thread to JACK's.
 #include "jackclient.h"
 
 #include "bundle/allocationcounter.h"
@@ -82,8 +84,7 @@ double editValue (const ParameterSpec& spec, uint64_t period)
 
 TEST (RealTime, ProcessCallbackAllocatesNothingUnderAnEditEveryPeriod)
 {
-	if (!available ())
-		GTEST_SKIP () << "a sanitizer's allocator is not replaced";
+	const bool counting = available ();
 #ifdef BRAK_NO_JACK_SERVER
 	GTEST_SKIP () << "no JACK server of this machine's build to run against";
 #endif
@@ -109,7 +110,8 @@ TEST (RealTime, ProcessCallbackAllocatesNothingUnderAnEditEveryPeriod)
 	while (client.periods () < 100)
 		std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
-	startOnThread (jack_client_thread_id (client.handle ()));
+	if (counting)
+		startOnThread (jack_client_thread_id (client.handle ()));
 	const uint64_t first = client.periods ();
 	uint64_t edited = first;
 	while (client.periods () < first + kPeriodsToCount)
@@ -124,10 +126,12 @@ TEST (RealTime, ProcessCallbackAllocatesNothingUnderAnEditEveryPeriod)
 		}
 		std::this_thread::sleep_for (std::chrono::microseconds (300));
 	}
-	const size_t allocations = stop ();
+	const size_t allocations = counting ? stop () : 0;
 	client.close ();
 	::close (wake[0]);
 	::close (wake[1]);
+	if (!counting)
+		return; // the periods ran with no report from the sanitizer
 	EXPECT_EQ (allocations, 0u) << "allocations on JACK's process thread in "
 	                            << kPeriodsToCount << " periods";
 }

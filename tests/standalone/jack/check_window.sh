@@ -11,13 +11,18 @@
 #      within 1e-4);
 #   4. its size hints (440 x 380 to 1760 x 1520, the aspect 880:760), and resized, the
 #      editor zoomed to the width within them;
-#   5. closing the window (its X connection killed, as a crashed window manager or
-#      `xkill` would) ends the application with status 0 and its settings saved.
+#   5. the window manager's close button (WM_DELETE_WINDOW, sent by brak_wmclose as a
+#      window manager sends it) ends the application with status 0 and its settings
+#      saved;
+#   6. so does the window's X connection killed (as a crashed window manager or `xkill`
+#      would).
 #
-# usage: check_window.sh APP PLAYRECORD WAVCOMPARE PNGCOMPARE BRAKHOST VST3_BUNDLE CLIP WORKDIR
+# usage: check_window.sh APP PLAYRECORD WAVCOMPARE PNGCOMPARE WMCLOSE BRAKHOST VST3_BUNDLE
+#                        CLIP WORKDIR
 set -euo pipefail
 
-app=$1 playrecord=$2 wavcompare=$3 pngcompare=$4 brakhost=$5 vst3=$6 source_clip=$7 work=$8
+app=$1 playrecord=$2 wavcompare=$3 pngcompare=$4 wmclose=$5 brakhost=$6 vst3=$7 source_clip=$8
+work=$9
 for tool in Xvfb jackd jack_lsp sox xdotool xwininfo xprop import identify; do
 	command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
 done
@@ -117,18 +122,26 @@ for row in "1320 1140:1320 1140" "440 380:440 380" "2000 1727:1760 1520" "300 25
 	echo "window resized to $asked: editor $editor"
 done
 
-# 5. the window closed: its connection killed
-xdotool windowkill "$window"
-for _ in $(seq 100); do
-	kill -0 "$app_pid" 2>/dev/null || break
-	sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the application still runs 10 s after its window closed"
-status=0
-wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the application ended with status $status when its window closed"
+# ended_by_closing HOW: the application ends within 10 s of its window closed HOW, with
+# status 0 and its settings saved
 settings=$work/config/brakmoor2.3/settings
-[ -s "$settings" ] || fail "no settings saved when the window closed"
+ended_by_closing() {
+	for _ in $(seq 100); do
+		kill -0 "$app_pid" 2>/dev/null || break
+		sleep 0.1
+	done
+	kill -0 "$app_pid" 2>/dev/null && fail "the application still runs 10 s after $1"
+	status=0
+	wait "$app_pid" || status=$?
+	[ "$status" -eq 0 ] || fail "the application ended with status $status after $1"
+	[ -s "$settings" ] || fail "no settings saved after $1"
+	echo "$1: status 0, settings saved"
+}
+
+# 5. the window manager's close button
+rm -f "$settings"
+"$wmclose" "$window" || fail "the window does not take WM_DELETE_WINDOW"
+ended_by_closing "the close button"
 gain=$(od -A n -t f4 -N 4 "$settings" | tr -d ' ')
 echo "Input Gain saved after the drag: $gain dB"
 awk -v g="$gain" 'BEGIN { exit !(g > 14.0 && g < 14.8) }' || fail "Input Gain did not follow the drag"
@@ -157,4 +170,14 @@ echo "after the drag against a run restored from the saved settings: $result"
 result=$("$wavcompare" "$work/after.wav" "$work/host.wav" 0 1e-4) ||
 	fail "after the drag the audio is not brakhost's at Input Gain $gain: $result"
 echo "after the drag against brakhost at Input Gain $gain: $result"
+
+# 6. the window's X connection killed
+rm -f "$settings"
+"$app" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+wait_for 10 app_ready || fail "the application's ports did not appear"
+: >"$work/window"
+wait_for 10 find_window || fail "no window titled Brakmoor 2.3"
+xdotool windowkill "$(head -n 1 "$work/window")"
+ended_by_closing "its X connection killed"
 echo "PASS"
