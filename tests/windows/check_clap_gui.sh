@@ -94,7 +94,9 @@ if wait_for_line 10 "^end 100$"; then
 	values=$(sed -n "${begin},${end}p" "$log" | grep -c "^value 100 " || true)
 	last=$(grep "^value 100 " "$log" | tail -n 1 | cut -d' ' -f3)
 	echo "drag: begin, $values values, end; INPUT GAIN now $last dB"
-	[ "$values" -ge 2 ] || fail "fewer than two values within the gesture"
+	# At least one: Wine merges the pointer's moves while the program is busy drawing
+	# (software Direct2D), so a drag may arrive as a single move.
+	[ "$values" -ge 1 ] || fail "no value within the gesture"
 	awk -v v="$last" 'BEGIN { exit !(v > 5) }' || fail "the drag did not raise INPUT GAIN"
 else
 	fail "no gesture end for INPUT GAIN"
