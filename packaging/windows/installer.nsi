@@ -11,6 +11,8 @@
 ;   INSTALL_FILES, UNINSTALL_FILES  generated lists of the bundle's and the presets'
 ;                  files and folders
 ;   CLAP_MODULE    (optional) the CLAP module, installed to Common Files\CLAP
+;   CLAP_RESOURCES with CLAP_MODULE: its resources folder (background.png), installed
+;                  beside it as Brakmoor2_3.resources
 ;
 ; A 64-bit installer for a 64-bit plug-in: 32-bit Windows refuses to start it ("This app
 ; can't run on your PC"), before anything is written. Silent with /S, for both the
@@ -109,6 +111,9 @@ Section "${PRODUCT}" SectionPlugin
 !ifdef CLAP_MODULE
 	SetOutPath "${CLAP_DIR}"
 	File "/oname=Brakmoor2_3.clap" "${CLAP_MODULE}"
+	; the editor's picture, in the resources folder the module looks beside itself
+	SetOutPath "${CLAP_DIR}\Brakmoor2_3.resources"
+	File "/oname=background.png" "${CLAP_RESOURCES}\background.png"
 !endif
 
 	; Beside the uninstaller: the licence and the notices, in the product's own folder.
@@ -137,6 +142,8 @@ SectionEnd
 Section "Uninstall"
 	!include "${UNINSTALL_FILES}"
 !ifdef CLAP_MODULE
+	Delete "${CLAP_DIR}\Brakmoor2_3.resources\background.png"
+	RMDir "${CLAP_DIR}\Brakmoor2_3.resources"
 	Delete "${CLAP_DIR}\Brakmoor2_3.clap"
 	RMDir "${CLAP_DIR}"
 !endif

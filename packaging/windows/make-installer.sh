@@ -3,7 +3,7 @@
 # makensis fails the build.
 #   make-installer.sh ZIP_FOLDER VERSION EULA NOTICES WORK_DIR OUTPUT.exe
 # ZIP_FOLDER holds exactly what the zip holds: the VST 3 bundle Brakmoor2_3.vst3, the CLAP
-# module Brakmoor2_3.clap and the factory presets under "VST3 Presets/<company>/<plug-in>". The installer takes those files
+# module Brakmoor2_3.clap with its Brakmoor2_3.resources folder and the factory presets under "VST3 Presets/<company>/<plug-in>". The installer takes those files
 # unchanged and lists them once for installing and once for removing (installer.nsi): the
 # bundle into the VST3 folder, the presets into VST 3's shared factory folder for Windows,
 # %PROGRAMDATA%\VST3 Presets\<company>\<plug-in>.
@@ -62,7 +62,8 @@ uninstall_lines() { # SOURCE TARGET
 
 # The CLAP module, when the zip has it, goes to the CLAP hosts' folder, Common Files\CLAP.
 clap=()
-[ -f "$staged/Brakmoor2_3.clap" ] && clap=(-DCLAP_MODULE="$staged/Brakmoor2_3.clap")
+[ -f "$staged/Brakmoor2_3.clap" ] && clap=(-DCLAP_MODULE="$staged/Brakmoor2_3.clap"
+	-DCLAP_RESOURCES="$staged/Brakmoor2_3.resources")
 
 makensis -V2 -WX -NOCD "${clap[@]}" \
 	-DVERSION="$version" \

@@ -1,10 +1,8 @@
 // The module's one export, clap_entry: the factory with our one plug-in, and the C
 // callbacks that lead to a Plugin and its extensions.
 #include "plugin.h"
-#ifdef BRAK_CLAP_GUI
 #include "gui/guiextension.h"
 #include "gui/vstguisession.h"
-#endif
 #include "pluginidentity.h"
 
 #include <cstring>
@@ -140,11 +138,7 @@ const void* extension (const clap_plugin_t*, const char* id)
 		return &kLatency;
 	if (!std::strcmp (id, CLAP_EXT_TAIL))
 		return &kTail;
-#ifdef BRAK_CLAP_GUI
 	return guiExtension (id);
-#else
-	return nullptr;
-#endif
 }
 
 void onMainThread (const clap_plugin_t*) {}
@@ -180,12 +174,9 @@ const clap_plugin_factory_t kFactory = {pluginCount, pluginDescriptor, createPlu
 
 bool entryInit (const char* path)
 {
-#ifdef BRAK_CLAP_GUI
-	// where the editor's resources lie beside the module
+	// where the editor's resources lie beside the module (Linux; the Windows module asks
+	// Windows for its own file)
 	setModulePath (path);
-#else
-	(void) path;
-#endif
 	return true;
 }
 

@@ -2,9 +2,7 @@
 
 #include "blockprocess.h"
 #include "eventintake.h"
-#ifdef BRAK_CLAP_GUI
 #include "gui/editor.h"
-#endif
 #include "settingvalues.h"
 #include "statestream.h"
 #include "../parameters/parametertable.h"
@@ -15,13 +13,6 @@
 
 namespace BrakCompressorProVST {
 namespace Clap {
-
-#ifndef BRAK_CLAP_GUI
-// The platform has no editor yet (Windows): the plug-in runs without one.
-class Editor
-{
-};
-#endif
 
 namespace {
 
@@ -115,9 +106,6 @@ void Plugin::takeEdits (const clap_output_events_t* out) noexcept
 
 bool Plugin::createEditor ()
 {
-#ifndef BRAK_CLAP_GUI
-	return false;
-#else
 	if (editorPtr)
 		return false;
 	EditorSource source;
@@ -132,7 +120,6 @@ bool Plugin::createEditor ()
 	};
 	editorPtr.reset (Editor::create (host, edits, std::move (source)));
 	return editorPtr != nullptr;
-#endif
 }
 
 void Plugin::destroyEditor () { editorPtr.reset (); }

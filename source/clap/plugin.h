@@ -56,7 +56,7 @@ public:
 
 	const ProcessorCore& processorCore () const { return core; }
 
-	// The editor (Linux, X11): made by gui.create, gone with gui.destroy or the plug-in.
+	// The editor (X11 on Linux, Win32 on Windows): made by gui.create, gone with gui.destroy or the plug-in.
 	bool createEditor ();
 	void destroyEditor ();
 	Editor* editor () const { return editorPtr.get (); }

@@ -97,6 +97,11 @@ clap_module="$program_files/Common Files/CLAP/Brakmoor2_3.clap"
 if [ -f "$work/zip/Brakmoor2_3.clap" ]; then
 	cmp "$work/zip/Brakmoor2_3.clap" "$clap_module" ||
 		fail "the installed CLAP module differs from the zip's (or is missing)"
+	# its editor's picture beside it, where the module looks for it
+	[ -f "$work/zip/Brakmoor2_3.resources/background.png" ] ||
+		fail "the zip has no Brakmoor2_3.resources/background.png beside the CLAP module"
+	diff -r "$work/zip/Brakmoor2_3.resources" "${clap_module%.clap}.resources" ||
+		fail "the installed CLAP resources differ from the zip's (or are missing)"
 fi
 
 # The entry as reg.exe shows it: "    Name    REG_TYPE    Value" lines.
@@ -139,6 +144,7 @@ settle
 [ "$status" -eq 0 ] || fail "the uninstaller exited with $status"
 [ ! -e "$bundle" ] || fail "the bundle is still there after the uninstall"
 [ ! -e "$clap_module" ] || fail "the CLAP module is still there after the uninstall"
+[ ! -e "${clap_module%.clap}.resources" ] || fail "the CLAP resources are still there after the uninstall"
 if query >/dev/null; then fail "the uninstall entry is still there"; fi
 snapshot >"$work/after.txt"
 diff -u "$work/before.txt" "$work/after.txt" ||

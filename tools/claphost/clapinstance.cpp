@@ -141,7 +141,8 @@ const void* ClapHostContext::extension (const clap_host_t* host, const char* id)
 {
 	if (!id)
 		return nullptr;
-	if (contextOf (host).guiSupport && !std::strcmp (id, CLAP_EXT_TIMER_SUPPORT))
+	if (contextOf (host).guiSupport && contextOf (host).guiTimers &&
+	    !std::strcmp (id, CLAP_EXT_TIMER_SUPPORT))
 		return &kTimerSupport;
 	if (contextOf (host).guiSupport && !std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT))
 		return &kFdSupport;

@@ -44,8 +44,13 @@ public:
 	std::atomic<std::thread::id> audioThread {};
 
 	// The editor's needs: timer-support and posix-fd-support, offered only when asked for
-	// (before the plug-in is created), as hosts without them exist.
-	void offerGuiSupport () { guiSupport = true; }
+	// (before the plug-in is created), as hosts without them exist; posix-fd-support alone
+	// (`withTimers` false) stands for a Windows host without timer-support.
+	void offerGuiSupport (bool withTimers = true)
+	{
+		guiSupport = true;
+		guiTimers = withTimers;
+	}
 	struct Timer
 	{
 		clap_id id;
@@ -55,6 +60,7 @@ public:
 	std::vector<int> fds;
 	clap_id nextTimerId = 1;
 	bool guiSupport = false;
+	bool guiTimers = false;
 
 private:
 	static const void* extension (const clap_host_t* host, const char* id);

@@ -1,16 +1,8 @@
 #include "editor.h"
 
-#include "vstguisession.h"
 #include "../../editor/editorsize.h"
 #include "../../editor/editorstyle.h"
-#include "../../lv2/ui/idlerunloop.h"
 #include "../../parameters/parametertable.h"
-
-#include "vstgui/lib/platform/iplatformframe.h"
-#include "vstgui/lib/platform/linux/x11platform.h"
-#include "vstgui/lib/platform/platform_x11.h"
-
-#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -20,9 +12,6 @@ namespace Clap {
 using namespace VSTGUI;
 
 namespace {
-
-// How often the controls follow the plug-in and VSTGUI's timers are turned.
-constexpr uint32_t kTimerPeriodMs = 16;
 
 template <typename T>
 const T* hostExtension (const clap_host_t* host, const char* id)
@@ -37,21 +26,22 @@ size_t slotOf (uint32_t id) { return id - 100u; } // identifiers run from 100 to
 
 Editor* Editor::create (const clap_host_t* host, EditQueue& edits, EditorSource source)
 {
-	const auto* timers = hostExtension<clap_host_timer_support_t> (host, CLAP_EXT_TIMER_SUPPORT);
-	const auto* fds = hostExtension<clap_host_posix_fd_support_t> (host, CLAP_EXT_POSIX_FD_SUPPORT);
-	if (!timers || !timers->register_timer || !timers->unregister_timer || !fds ||
-	    !fds->register_fd || !fds->unregister_fd)
+	auto* editor = new Editor (host, edits, std::move (source));
+	if (!editor->embedding)
+	{
+		delete editor;
 		return nullptr;
-	startVstgui (modulePath ());
-	return new Editor (host, *timers, *fds, edits, std::move (source));
+	}
+	return editor;
 }
 
-Editor::Editor (const clap_host_t* host, const clap_host_timer_support_t& timers,
-                const clap_host_posix_fd_support_t& fds, EditQueue& edits, EditorSource source)
-: host (host), timers (timers), fds (fds),
-  hostParams (hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS)), edits (edits),
+Editor::Editor (const clap_host_t* host, EditQueue& edits, EditorSource source)
+: host (host), hostParams (hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS)),
+  embedding (EditorEmbedding::create (host, [this] { followPlugin (); })), edits (edits),
   source (std::move (source))
 {
+	if (!embedding)
+		return; // no frame: VSTGUI may not even be started
 	frame = new CFrame (CRect (0.0, 0.0, kEditorWidth, kEditorHeight), this);
 	frame->setBackgroundColor (kFrameBackground);
 	panel.build (*frame);
@@ -60,10 +50,8 @@ Editor::Editor (const clap_host_t* host, const clap_host_timer_support_t& timers
 
 Editor::~Editor ()
 {
-	if (timer != CLAP_INVALID_ID)
-		timers.unregister_timer (host, timer);
-	if (fd >= 0)
-		fds.unregister_fd (host, fd);
+	// The host's timers and descriptors first: nothing may tick into a closing frame.
+	embedding.reset ();
 	panel.release ();
 	if (frame)
 	{
@@ -73,56 +61,17 @@ Editor::~Editor ()
 	}
 }
 
-bool Editor::setParent (unsigned long x11Window)
+bool Editor::setParent (const clap_window_t& parent)
 {
-	if (!frame || !x11Window || window ())
+	if (!frame || open)
 		return false;
-	X11::FrameConfig config;
-	config.runLoop = SharedPointer<IRunLoop> (&moduleRunLoop ());
-	if (!frame->open (reinterpret_cast<void*> (x11Window), PlatformType::kX11EmbedWindowID, &config))
-		return false;
-	if (timer == CLAP_INVALID_ID && !timers.register_timer (host, kTimerPeriodMs, &timer))
-		timer = CLAP_INVALID_ID;
-	xcb_connection_t* connection = X11::RunLoop::instance ().getXcbConnection ();
-	if (fd < 0 && connection)
-	{
-		fd = xcb_get_file_descriptor (connection);
-		if (fd >= 0 && !fds.register_fd (host, fd, CLAP_POSIX_FD_READ))
-			fd = -1;
-	}
-	return window () != 0;
+	open = embedding->open (*frame, parent);
+	return open;
 }
 
-unsigned long Editor::window () const
-{
-	auto* platformFrame = frame ? frame->getPlatformFrame () : nullptr;
-	auto* x11Frame = dynamic_cast<X11::IX11Frame*> (platformFrame);
-	return x11Frame ? x11Frame->getX11WindowID () : 0;
-}
+bool Editor::show () { return open && embedding->show (*frame); }
 
-bool Editor::show ()
-{
-	// VSTGUI maps its window when an XEmbed embedder says so; CLAP hosts hand a plain
-	// parent and expect the editor to show itself.
-	const unsigned long id = window ();
-	xcb_connection_t* connection = X11::RunLoop::instance ().getXcbConnection ();
-	if (!id || !connection)
-		return false;
-	xcb_map_window (connection, static_cast<xcb_window_t> (id));
-	xcb_flush (connection);
-	return true;
-}
-
-bool Editor::hide ()
-{
-	const unsigned long id = window ();
-	xcb_connection_t* connection = X11::RunLoop::instance ().getXcbConnection ();
-	if (!id || !connection)
-		return false;
-	xcb_unmap_window (connection, static_cast<xcb_window_t> (id));
-	xcb_flush (connection);
-	return true;
-}
+bool Editor::hide () { return open && embedding->hide (*frame); }
 
 void Editor::size (uint32_t& width, uint32_t& height) const
 {
@@ -150,16 +99,14 @@ bool Editor::setSize (uint32_t width, uint32_t height)
 
 void Editor::onTimer (clap_id id)
 {
-	if (id != timer)
-		return;
-	moduleRunLoop ().idle ();
-	followPlugin ();
+	if (embedding)
+		embedding->onTimer (id);
 }
 
 void Editor::onFd (int id)
 {
-	if (id == fd)
-		moduleRunLoop ().idle ();
+	if (embedding)
+		embedding->onFd (id);
 }
 
 void Editor::followPlugin ()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editorembedding.h"
 #include "../editqueue.h"
 #include "../../editor/editoredits.h"
 #include "../../editor/editorpanel.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace BrakCompressorProVST {
 namespace Clap {
@@ -23,20 +25,22 @@ struct EditorSource
 	std::function<float (uint32_t id)> meter;
 };
 
-// The editor as the CLAP GUI on X11: the shared EditorPanel in a VSTGUI frame embedded in
-// the host's window. VSTGUI's run loop turns on the host's timer and on the X
-// connection's descriptor (timer-support, posix-fd-support); a host without either gets no
-// editor. Edits go to the plug-in's edit queue and the host is asked to flush, which
-// sends them on as gesture and value events; on each timer the controls follow the
-// plug-in's settings (automation, a state load) and the meters its last block.
+// The editor as the CLAP GUI: the shared EditorPanel in a VSTGUI frame embedded in the
+// host's window, the same on every platform; what differs (the window api, the run loop,
+// the timers) is the platform's EditorEmbedding. Edits go to the plug-in's edit queue and
+// the host is asked to flush, which sends them on as gesture and value events; on each
+// tick the controls follow the plug-in's settings (automation, a state load) and the
+// meters its last block.
 class Editor final : public EditorEdits, public VSTGUI::VSTGUIEditorInterface
 {
 public:
-	// Null when the host lacks timer-support or posix-fd-support.
+	// Null when the host lacks what the platform's editor needs (on X11 timer-support and
+	// posix-fd-support).
 	static Editor* create (const clap_host_t* host, EditQueue& edits, EditorSource source);
 	~Editor () override;
 
-	bool setParent (unsigned long x11Window);
+	// The host's window, of the platform's api (EditorEmbedding::windowApi ()).
+	bool setParent (const clap_window_t& parent);
 	bool show ();
 	bool hide ();
 	void size (uint32_t& width, uint32_t& height) const;
@@ -58,21 +62,17 @@ public:
 	void endEdit (int32_t index) override;
 
 private:
-	Editor (const clap_host_t* host, const clap_host_timer_support_t& timers,
-	        const clap_host_posix_fd_support_t& fds, EditQueue& edits, EditorSource source);
+	Editor (const clap_host_t* host, EditQueue& edits, EditorSource source);
 	void send (const Edit& edit);
 	void followPlugin ();
-	unsigned long window () const;
 
 	const clap_host_t* host;
-	const clap_host_timer_support_t& timers;
-	const clap_host_posix_fd_support_t& fds;
 	const clap_host_params_t* hostParams;
+	std::unique_ptr<EditorEmbedding> embedding;
+	bool open = false;
 	EditQueue& edits;
 	EditorSource source;
 	EditorPanel panel {*this};
-	clap_id timer = CLAP_INVALID_ID;
-	int fd = -1;
 	// The value each control shows, so that only a change is pushed to it.
 	std::array<float, 128> shown {};
 	std::array<bool, 128> shownValid {};

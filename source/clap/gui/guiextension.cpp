@@ -1,6 +1,7 @@
 #include "guiextension.h"
 
 #include "editor.h"
+#include "editorembedding.h"
 #include "../plugin.h"
 
 #include <cstring>
@@ -11,33 +12,34 @@ namespace {
 
 Plugin& self (const clap_plugin_t* plugin) { return Plugin::of (plugin); }
 
-bool isX11Embedded (const char* api, bool isFloating)
-{
-	return api && !std::strcmp (api, CLAP_WINDOW_API_X11) && !isFloating;
-}
+// The platform's window api (X11 on Linux, WIN32 on Windows), embedded only.
+bool isPlatformApi (const char* api) { return api && !std::strcmp (api, EditorEmbedding::windowApi ()); }
+
+bool isEmbeddedPlatformApi (const char* api, bool isFloating) { return isPlatformApi (api) && !isFloating; }
 
 bool isApiSupported (const clap_plugin_t*, const char* api, bool isFloating)
 {
-	return isX11Embedded (api, isFloating);
+	return isEmbeddedPlatformApi (api, isFloating);
 }
 
 bool preferredApi (const clap_plugin_t*, const char** api, bool* isFloating)
 {
 	if (!api || !isFloating)
 		return false;
-	*api = CLAP_WINDOW_API_X11;
+	*api = EditorEmbedding::windowApi ();
 	*isFloating = false;
 	return true;
 }
 
 bool create (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
-	return isX11Embedded (api, isFloating) && self (plugin).createEditor ();
+	return isEmbeddedPlatformApi (api, isFloating) && self (plugin).createEditor ();
 }
 
 void destroy (const clap_plugin_t* plugin) { self (plugin).destroyEditor (); }
 
-// Sizes on X11 are physical pixels, and the editor keeps its own zoom: no scale is taken.
+// Sizes are physical pixels on X11, and on Windows too while the plug-in takes no scale;
+// the editor keeps its own zoom (half to twice), so no scale is taken.
 bool setScale (const clap_plugin_t*, double) { return false; }
 
 bool getSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
@@ -80,8 +82,7 @@ bool setSize (const clap_plugin_t* plugin, uint32_t width, uint32_t height)
 bool setParent (const clap_plugin_t* plugin, const clap_window_t* window)
 {
 	Editor* editor = self (plugin).editor ();
-	return editor && window && window->api && !std::strcmp (window->api, CLAP_WINDOW_API_X11) &&
-	       editor->setParent (window->x11);
+	return editor && window && isPlatformApi (window->api) && editor->setParent (*window);
 }
 
 bool setTransient (const clap_plugin_t*, const clap_window_t*) { return false; }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The CLAP extensions of the editor: gui (X11, embedded), and the timer-support and
-// posix-fd-support callbacks that turn VSTGUI's run loop. Null for any other id.
+// The CLAP extensions of the editor: gui (the platform's window api, embedded), and the
+// timer-support and posix-fd-support callbacks (on Windows the descriptors never come).
+// Null for any other id.
 namespace BrakCompressorProVST {
 namespace Clap {
 

@@ -3,22 +3,19 @@
 #include <string>
 
 namespace BrakCompressorProVST {
-
-namespace Lv2 {
-class IdleRunLoop;
-}
-
 namespace Clap {
 
-// VSTGUI for the CLAP module (Linux): started at the first editor's opening, with the
-// resource folder beside the module (Brakmoor2_3.resources/, which holds the background
-// picture), and stopped when the module unloads. One run loop that every open editor's
-// host timer and X descriptor turn: VSTGUI keeps a single X connection per module.
-void startVstgui (const std::string& modulePath);
-Lv2::IdleRunLoop& moduleRunLoop ();
+// VSTGUI for the CLAP module: started at the first editor's opening, with the resource
+// folder beside the module (Brakmoor2_3.resources/, which holds the background picture),
+// and stopped when the module unloads. Each platform starts it its own way
+// (x11vstgui.cpp, win32vstgui.cpp).
+void startVstgui ();
 
-// The folder of the module's resources, from the module's path.
-std::string resourceFolder (const std::string& modulePath);
+// The folder of the module's resources, from the module's path, ending in the separator
+// the path uses: <dir>/Brakmoor2_3.clap -> <dir>/Brakmoor2_3.resources/ (on Windows
+// <dir>\Brakmoor2_3.clap -> <dir>\Brakmoor2_3.resources\). `separators` are the
+// characters that end a folder's name in the path.
+std::string resourceFolder (const std::string& modulePath, const char* separators = "/");
 
 // The module's path as clap_entry.init was given it.
 void setModulePath (const char* path);
