@@ -81,18 +81,24 @@ void CompressorCore::reset ()
 
 void CompressorCore::prepareBlock (const Settings& s, double sampleRate)
 {
-	block.inputGain = static_cast<float> (std::pow (10.0, s.inputGainDb * 0.05));
+	block.inputGain = inputGainOf.get (
+	    [] (double db) { return static_cast<float> (std::pow (10.0, db * 0.05)); }, s.inputGainDb);
 	block.thresholdDb = static_cast<float> (s.thresholdDb);
 	const auto ratio =
 	    static_cast<float> (ratioTable[std::clamp (s.ratioIndex, 0, kRatioCount - 1)]);
 	block.ratioSlope = 1.f - 1.f / ratio;
 	block.outputGainDb = static_cast<float> (s.outputGainDb);
 	// the whole output gain while make-up is off: once per block, so the library's power
-	block.outputGain = std::pow (10.f, block.outputGainDb * 0.05f);
+	block.outputGain =
+	    outputGainOf.get ([] (float db) { return std::pow (10.f, db * 0.05f); }, block.outputGainDb);
 	block.autoMakeup = s.autoMakeup;
 	block.saturationDepth = static_cast<float> (s.saturationPercent * 0.01);
-	const float samplePeriod = 1.f / static_cast<float> (sampleRate);
-	block.splitCoeff = std::exp (samplePeriod * kSplitRadiansPerSecond);
+	block.splitCoeff = splitCoeffOf.get (
+	    [] (double rate) {
+		    const float samplePeriod = 1.f / static_cast<float> (rate);
+		    return std::exp (samplePeriod * kSplitRadiansPerSecond);
+	    },
+	    sampleRate);
 	block.attackCoeff = attackCoeff.load (std::memory_order_relaxed);
 	block.releaseCoeff = releaseCoeff.load (std::memory_order_relaxed);
 	block.levelCoeff = levelCoeff.load (std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "derivedvalue.h"
 #include "settings.h"
 
 #include <atomic>
@@ -121,6 +122,11 @@ private:
 		bool autoMakeup = false;
 	};
 	Block block;
+	// The block values made with a library function, kept while their inputs stand still
+	// (at blocks of 32 samples the functions cost as much as a few samples).
+	DerivedValue<float, double> inputGainOf;
+	DerivedValue<float, float> outputGainOf;
+	DerivedValue<float, double> splitCoeffOf;
 
 	// Signal state.
 	float gainReductionDb = 0.f; // smoothed reduction, never negative

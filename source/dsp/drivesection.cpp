@@ -28,10 +28,18 @@ void DriveSection::prepareBlock (const Settings& s, double sampleRate)
 	fuzzOn = s.fuzzOn;
 	blockDepth = 0.f;
 
-	const float r = 1.f / static_cast<float> (sampleRate);
-	driveCoeff = std::exp (static_cast<float> (s.driveFilterHz) * -6.2831855f * r); // 2 pi f / fs
-	overdriveToneCoeff = std::exp (r * -13823.008f);   // 2 pi 2200 / fs
-	distortionToneCoeff = std::exp (r * -11309.733f);  // 2 pi 1800 / fs
+	auto period = [] (double rate) { return 1.f / static_cast<float> (rate); };
+	driveCoeff = driveCoeffOf.get (
+	    [&] (double hz, double rate) {
+		    return std::exp (static_cast<float> (hz) * -6.2831855f * period (rate)); // 2 pi f / fs
+	    },
+	    s.driveFilterHz, sampleRate);
+	overdriveToneCoeff = overdriveToneCoeffOf.get (
+	    [&] (double rate) { return std::exp (period (rate) * -13823.008f); }, // 2 pi 2200 / fs
+	    sampleRate);
+	distortionToneCoeff = distortionToneCoeffOf.get (
+	    [&] (double rate) { return std::exp (period (rate) * -11309.733f); }, // 2 pi 1800 / fs
+	    sampleRate);
 	overdriveAmount = static_cast<float> (s.overdrivePercent * 0.01);
 	distortionAmount = static_cast<float> (s.distortionPercent * 0.01);
 	fuzzAmount = static_cast<float> (s.fuzzPercent * 0.01);

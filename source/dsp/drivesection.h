@@ -1,5 +1,6 @@
 #pragma once
 
+#include "derivedvalue.h"
 #include "halfbandoversampler.h"
 #include "settings.h"
 
@@ -68,6 +69,10 @@ private:
 	float distortionAmount = 0.f;
 	float fuzzAmount = 0.f;
 	float blockDepth = 0.f;
+	// the coefficients made with std::exp, kept while the filter setting and the rate stand
+	DerivedValue<float, double, double> driveCoeffOf;
+	DerivedValue<float, double> overdriveToneCoeffOf;
+	DerivedValue<float, double> distortionToneCoeffOf;
 
 	// signal state
 	float driveLow1L = 0.f, driveLow1R = 0.f;

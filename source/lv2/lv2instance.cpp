@@ -21,7 +21,15 @@ constexpr uint32_t kLongestPart = uint32_t (std::numeric_limits<int32_t>::max ()
 
 } // namespace
 
-Instance::Instance (double sampleRate) { processor.setSampleRate (sampleRate); }
+Instance::Instance (double sampleRate)
+{
+	processor.setSampleRate (sampleRate);
+	for (size_t m = 0; m < kMeterOutputs.size (); ++m)
+		for (int32_t i = kSettingCount; i < kParameterCount; ++i)
+			if (kParameterTable[size_t (i)].id == kMeterOutputs[m].id)
+				meterPorts[m] = {&kParameterTable[size_t (i)], portOfTableIndex (i),
+				                 kMeterOutputs[m].value};
+}
 
 void Instance::connectPort (uint32_t port, void* data) noexcept
 {
@@ -85,17 +93,12 @@ void Instance::takeSettings () noexcept
 
 void Instance::writeMeters (const MeterValues& meters) noexcept
 {
-	for (const MeterOutput& meter : kMeterOutputs)
+	for (const MeterPort& meter : meterPorts)
 	{
-		for (int32_t i = kSettingCount; i < kParameterCount; ++i)
-		{
-			const ParameterSpec& spec = kParameterTable[size_t (i)];
-			if (spec.id != meter.id)
-				continue;
-			// the meter's plain value: decibels of reduction, the others 0 to 1
-			if (float* port = ports[portOfTableIndex (i)])
-				*port = float (normalizedToPlain (spec, double (meters.*meter.value)));
-		}
+		// the meter's plain value: decibels of reduction, the others 0 to 1
+		if (meter.spec != nullptr)
+			if (float* port = ports[meter.port])
+				*port = float (normalizedToPlain (*meter.spec, double (meters.*meter.value)));
 	}
 }
 

@@ -39,6 +39,15 @@ private:
 	// only when they change.
 	uint32_t takenBits[kSettingCount] = {};
 	bool taken[kSettingCount] = {};
+	// Each meter's table row and port, in the order the meters go out: looked up once, so
+	// that a block only converts and writes.
+	struct MeterPort
+	{
+		const ParameterSpec* spec = nullptr;
+		uint32_t port = 0;
+		float MeterValues::*value = nullptr;
+	};
+	MeterPort meterPorts[kMeterOutputs.size ()];
 };
 
 } // namespace Lv2

@@ -190,5 +190,55 @@ TEST (SignalChainWithDrive, MonoInPlaceEqualsSeparateBuffers)
 	EXPECT_EQ (buffer, out);
 }
 
+// The block values the chain keeps between blocks (gains, filter coefficients) follow a new
+// sample rate: a chain that ran at 48 kHz, then set to 44.1 kHz and reset, gives exactly
+// what a new chain at 44.1 kHz gives with the same settings.
+TEST (SignalChainWithDrive, AfterARateChangeEqualsANewChain)
+{
+	Settings s;
+	s.overdriveOn = s.distortionOn = s.fuzzOn = true;
+	s.inputGainDb = 6.0;
+	s.outputGainDb = -3.0;
+	s.driveFilterHz = 300.0;
+	constexpr double kNewRate = 44100.0;
+	std::vector<float> inL (4096), inR (4096); // whole blocks of 64
+	for (size_t i = 0; i < inL.size (); ++i)
+	{
+		inL[i] = static_cast<float> (0.7 * std::sin (0.031 * static_cast<double> (i)));
+		inR[i] = static_cast<float> (0.5 * std::sin (0.017 * static_cast<double> (i)));
+	}
+	auto run = [&] (SignalChain& chain, const Settings& settings, std::vector<float>& outL,
+	                std::vector<float>& outR) {
+		outL.assign (inL.size (), 0.f);
+		outR.assign (inR.size (), 0.f);
+		for (size_t start = 0; start < inL.size (); start += 64)
+		{
+			BlockMeters m;
+			chain.process (settings, inL.data () + start, inR.data () + start, outL.data () + start,
+			               outR.data () + start, 64, m);
+		}
+	};
+
+	auto used = std::make_unique<SignalChain> ();
+	used->setSampleRate (kFs);
+	used->updateEnvelopeCoefficients (s.attRelIndex);
+	used->reset ();
+	std::vector<float> outL, outR;
+	run (*used, s, outL, outR);
+	used->setSampleRate (kNewRate);
+	used->updateEnvelopeCoefficients (s.attRelIndex);
+	used->reset ();
+	run (*used, s, outL, outR);
+
+	auto fresh = std::make_unique<SignalChain> ();
+	fresh->setSampleRate (kNewRate);
+	fresh->updateEnvelopeCoefficients (s.attRelIndex);
+	fresh->reset ();
+	std::vector<float> freshL, freshR;
+	run (*fresh, s, freshL, freshR);
+	EXPECT_EQ (outL, freshL);
+	EXPECT_EQ (outR, freshR);
+}
+
 } // namespace
 } // namespace BrakCompressorProVST
