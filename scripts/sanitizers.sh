@@ -42,5 +42,5 @@ cmake --build "$tsan" -j "$(nproc)" --target brak_staterace_test
 cmake --build "$tsan" -j "$(nproc)" --target Brakmoor2_3 brak_soak
 "$tsan/tools/brak_soak" "$tsan/VST3/Brakmoor2_3.vst3" --seconds 60 --editor
 cmake --build "$tsan" -j "$(nproc)" --target brak_standalone_app brak_standalone_tests \
-  brak_jackplayrecord brak_standalone_wavcompare brakhost brak_pngcompare brak_presets
+  brak_jackplayrecord brak_standalone_wavcompare brak_wmclose brakhost brak_pngcompare brak_presets
 ctest --test-dir "$tsan" --output-on-failure -R '^(RealTime\.|standalone_(lifecycle|window)$)'
