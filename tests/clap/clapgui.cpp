@@ -157,21 +157,6 @@ private:
 	std::map<clap_id, Clock::time_point> dueAt;
 };
 
-void printEvents (const OutputEvents& out)
-{
-	for (const OutputEvent& e : out.events)
-	{
-		if (e.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
-			std::printf ("begin %u\n", e.id);
-		else if (e.type == CLAP_EVENT_PARAM_GESTURE_END)
-			std::printf ("end %u\n", e.id);
-		else
-			std::printf ("value %u %.6g\n", e.id, e.value);
-	}
-	if (out.strange)
-		std::printf ("strange events: %d\n", out.strange);
-}
-
 std::string textOption (const std::vector<std::string>& args, const std::string& name, size_t offset = 1)
 {
 	for (size_t i = 0; i + offset < args.size (); ++i)

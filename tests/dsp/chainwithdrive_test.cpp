@@ -219,21 +219,22 @@ TEST (SignalChainWithDrive, AfterARateChangeEqualsANewChain)
 		}
 	};
 
+	// As a host's restart at a rate does it.
+	auto prepare = [&] (SignalChain& chain, double rate) {
+		chain.setSampleRate (rate);
+		chain.updateEnvelopeCoefficients (s.attRelIndex);
+		chain.reset ();
+	};
+
 	auto used = std::make_unique<SignalChain> ();
-	used->setSampleRate (kFs);
-	used->updateEnvelopeCoefficients (s.attRelIndex);
-	used->reset ();
+	prepare (*used, kFs);
 	std::vector<float> outL, outR;
 	run (*used, s, outL, outR);
-	used->setSampleRate (kNewRate);
-	used->updateEnvelopeCoefficients (s.attRelIndex);
-	used->reset ();
+	prepare (*used, kNewRate);
 	run (*used, s, outL, outR);
 
 	auto fresh = std::make_unique<SignalChain> ();
-	fresh->setSampleRate (kNewRate);
-	fresh->updateEnvelopeCoefficients (s.attRelIndex);
-	fresh->reset ();
+	prepare (*fresh, kNewRate);
 	std::vector<float> freshL, freshR;
 	run (*fresh, s, freshL, freshR);
 	EXPECT_EQ (outL, freshL);

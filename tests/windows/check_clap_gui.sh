@@ -133,23 +133,7 @@ shoot "$out/clap-wine-reopened.png"
 check_drawing "$out/clap-wine-reopened.png" "reopened"
 
 # 6. closed as a user would: the host must end by itself, without an error
-xdotool windowfocus "$window" 2>/dev/null || true
-sleep 0.5
-xdotool key alt+F4
-status=""
-for _ in $(seq 60); do
-	if ! kill -0 "$host" 2>/dev/null; then
-		status=0
-		wait "$host" || status=$?
-		break
-	fi
-	sleep 0.5
-done
-if [ -z "$status" ]; then
-	fail "the host did not end after Alt+F4"
-else
-	host=""
-	[ "$status" -eq 0 ] || fail "the host ended with status $status"
+if close_with_alt_f4 "the host"; then
 	grep -q "^window closed$" "$log" || fail "the host did not see its window closed"
 fi
 if grep -qiE 'unhandled exception|page fault|assert|left .* timer|strange events|refused' "$log"; then

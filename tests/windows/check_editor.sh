@@ -54,24 +54,7 @@ scale=1.5
 check_drawing "$out/editor-wine-150.png" "at 1320 x 1140"
 
 # Close it as a user would; the host must end by itself, without an error.
-xdotool windowfocus "$window" 2>/dev/null || true
-sleep 0.5
-xdotool key alt+F4
-status=""
-for _ in $(seq 60); do
-	if ! kill -0 "$host" 2>/dev/null; then
-		status=0
-		wait "$host" || status=$?
-		break
-	fi
-	sleep 0.5
-done
-if [ -z "$status" ]; then
-	fail "editorhost did not end after Alt+F4"
-else
-	host=""
-	[ "$status" -eq 0 ] || fail "editorhost ended with status $status"
-fi
+close_with_alt_f4 editorhost || true
 if grep -qiE 'unhandled exception|page fault|assert' "$out/editorhost.log"; then
 	fail "editorhost reported an error:"
 	head -n 20 "$out/editorhost.log" >&2

@@ -12,6 +12,9 @@
 #   check_drawing FILE WHAT    the panel's picture, text and the red OVERSAMPLE cell;
 #                              with `scale` set to the editor's zoom and `oversample`
 #                              to the selected cell (default 4X)
+#   close_with_alt_f4 NAME     Alt+F4 on the window, as a user closes it; the program
+#                              named NAME in messages must end by itself with status 0
+#                              within 30 s (`host` is cleared once it has ended)
 #   fraction, black_fraction, at_least, fail (counts into `failures`)
 
 failures=0
@@ -140,3 +143,23 @@ check_drawing () {
 	at_least 0.02 "$f" || fail "$what: ${f} of the window is black"
 }
 
+close_with_alt_f4 () {
+	xdotool windowfocus "$window" 2>/dev/null || true
+	sleep 0.5
+	xdotool key alt+F4
+	local status=""
+	for _ in $(seq 60); do
+		if ! kill -0 "$host" 2>/dev/null; then
+			status=0
+			wait "$host" || status=$?
+			break
+		fi
+		sleep 0.5
+	done
+	if [ -z "$status" ]; then
+		fail "$1 did not end after Alt+F4"
+		return 1
+	fi
+	host=""
+	[ "$status" -eq 0 ] || { fail "$1 ended with status $status"; return 1; }
+}

@@ -1,5 +1,7 @@
 #include "clapevents.h"
 
+#include <cstdio>
+
 namespace BrakCompressorProVST {
 namespace Host {
 
@@ -82,6 +84,21 @@ bool OutputEvents::tryPush (const clap_output_events_t* list, const clap_event_h
 	}
 	self.events.push_back (out);
 	return true;
+}
+
+void printEvents (const OutputEvents& out)
+{
+	for (const OutputEvent& e : out.events)
+	{
+		if (e.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
+			std::printf ("begin %u\n", e.id);
+		else if (e.type == CLAP_EVENT_PARAM_GESTURE_END)
+			std::printf ("end %u\n", e.id);
+		else
+			std::printf ("value %u %.6g\n", e.id, e.value);
+	}
+	if (out.strange)
+		std::printf ("strange events: %d\n", out.strange);
 }
 
 } // namespace Host

@@ -66,5 +66,9 @@ private:
 	clap_output_events_t api {};
 };
 
+// The events a GUI test host reports, a line each on standard output: "begin ID",
+// "value ID VALUE", "end ID", then "strange events: N" if any came.
+void printEvents (const OutputEvents& out);
+
 } // namespace Host
 } // namespace BrakCompressorProVST

@@ -42,21 +42,6 @@ using Clock = std::chrono::steady_clock;
 constexpr wchar_t kWindowClass[] = L"BrakClapGuiHost";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-void printEvents (const OutputEvents& out)
-{
-	for (const OutputEvent& e : out.events)
-	{
-		if (e.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
-			std::printf ("begin %u\n", e.id);
-		else if (e.type == CLAP_EVENT_PARAM_GESTURE_END)
-			std::printf ("end %u\n", e.id);
-		else
-			std::printf ("value %u %.6g\n", e.id, e.value);
-	}
-	if (out.strange)
-		std::printf ("strange events: %d\n", out.strange);
-}
-
 // The host's side of the editor: its window, its timers and its flushes.
 class EditorHost
 {
